@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Compiles the driver's string table into its HII package list and the header of string names."""
+
+import argparse
+import re
+import sys
+from dataclasses import dataclass
+from pathlib import Path
+
+import hii
+from hii import SourceError
+
+PACKAGE_LIST_GUID = "5C0E7A1D-93B4-4F62-8D27-6A41E0B9C3F5"
+
+_ENTRY = re.compile(rf"\s*(?:(?P<id>\d+)\s+)?(?:(?P<name>[A-Z]\w*)\s+)?(?P<text>{hii.QUOTED})(?P<verbatim>\s+verbatim)?\s*")
+
+
+@dataclass
+class Entry:
+    where: str
+    id: int | None
+    text: str = ""
+    verbatim: bool = False
+
+
+def read_language(path):
+    """The entries of one language's file, by name."""
+    entries = {}
+    entry = None
+    for number, line in enumerate(path.read_text(encoding="utf-8").split("\n"), 1):
+        where = f"{path}:{number}"
+        if not line.strip() or line.lstrip().startswith("#"):
+            entry = None
+            continue
+        match = _ENTRY.fullmatch(line)
+        if not match or not (match["name"] or entry and not match["id"]):
+            raise SourceError(where, 'expected [id] Name "text"')
+        if match["name"] in entries:
+            raise SourceError(where, f"{match['name']} is defined twice")
+        if match["name"]:
+            entry = entries[match["name"]] = Entry(where, int(match["id"]) if match["id"] else None)
+        entry.text += hii.unquote(match["text"], where)
+        entry.verbatim |= bool(match["verbatim"])
+    return entries
+
+
+def assign_ids(entries):
+    owners = {}
+    for name, entry in entries.items():
+        if entry.id is not None and owners.setdefault(entry.id, name) != name:
+            raise SourceError(entry.where, f"id {entry.id} belongs to {owners[entry.id]}")
+    unnumbered = (entry for entry in entries.values() if entry.id is None)
+    for string_id, entry in enumerate(unnumbered, max(owners, default=0) + 1):
+        entry.id = string_id
+
+
+def translate(base, path, require_complete):
+    """One language's texts by id. A string that it lacks keeps its English text."""
+    translated = read_language(path)
+    for name, entry in translated.items():
+        if name not in base:
+            raise SourceError(entry.where, f"{name} is not in {hii.BASE_LANGUAGE}.strings")
+        hii.check_placeholders(base[name].text, entry.text, entry.where)
+    missing = [name for name, entry in base.items() if name not in translated and not entry.verbatim]
+    if missing and require_complete:
+        raise SourceError(path, "no translation of " + ", ".join(missing))
+    return {entry.id: translated.get(name, entry).text for name, entry in base.items()}
+
+
+def names_header(entries):
+    names = "".join(f"  {name} = {entry.id},\n" for name, entry in entries.items())
+    return f"""// The names of the driver's strings. Generated from resources/strings/.
+#pragma once
+
+#include <cstdint>
+
+enum class Str : uint16_t {{
+  None = 0,
+{names}}};
+
+constexpr uint16_t ToStringId(Str string) {{ return static_cast<uint16_t>(string); }}
+"""
+
+
+PACKAGE_HEADER = """// The driver's HII package list, for programs that are not loaded from a firmware image. Generated.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+std::span<const uint8_t> DriverStringPackageList();
+"""
+
+
+def package_source(package_list):
+    return ('#include "resources/strings/package_list.h"\n\n' + hii.byte_array("kPackageList", package_list) +
+            "\nstd::span<const uint8_t> DriverStringPackageList() { return kPackageList; }\n")
+
+
+def compile_table(source, output, require_complete):
+    base = read_language(source / f"{hii.BASE_LANGUAGE}.strings")
+    assign_ids(base)
+    packages = [hii.string_package(language, translate(base, source / f"{language}.strings", require_complete))
+                for language in hii.LANGUAGES]
+    package_list = hii.package_list(PACKAGE_LIST_GUID, packages)
+    hii.write_if_changed(output / "strings.h", names_header(base))
+    hii.write_if_changed(output / "strings.hii", package_list)
+    hii.write_if_changed(output / "package_list.h", PACKAGE_HEADER)
+    hii.write_if_changed(output / "package_list.cpp", package_source(package_list))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("source", type=Path, help="the folder of <language>.strings files")
+    parser.add_argument("output", type=Path, help="the folder for the generated files")
+    parser.add_argument("--require-complete", action="store_true", help="fail when a language lacks a string")
+    arguments = parser.parse_args()
+    try:
+        compile_table(arguments.source, arguments.output, arguments.require_complete)
+    except SourceError as error:
+        sys.exit(str(error))
+
+
+if __name__ == "__main__":
+    main()
