@@ -1,0 +1,67 @@
+# A thin front for CMake and Ninja. Every target does the set-up it needs.
+#
+#   make          the firmware: build/firmware/{code.fd,vars.fd,setup.efi}
+#   make run      starts the virtual board; RUN="--help" lists the launcher's options
+#   make test     format check, host tests and end-to-end tests
+#   make format   applies clang-format
+
+# Several checkouts can share one build of the dependencies.
+DEPS ?= build/deps
+JOBS ?= $(shell nproc)
+PYTHON := /usr/bin/python3
+
+SOURCES = $(shell find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+RECIPE := dependencies.txt cmake/toolchain.cmake cmake/code_generation.cmake \
+          $(sort $(shell find cmake/dependencies -type f))
+DEPS_STAMP := $(DEPS)/built-$(shell cat $(RECIPE) | cksum | cut -d' ' -f1)
+CONFIGURE := cmake -G Ninja --log-level=WARNING --toolchain $(CURDIR)/cmake/toolchain.cmake
+
+.PHONY: firmware run test host-test e2e-test guest format check-format packages dependencies clean
+.NOTPARALLEL:
+
+firmware: build/firmware/build.ninja
+	@ninja -C build/firmware -j$(JOBS) image
+
+guest: build/firmware/build.ninja
+	@ninja -C build/firmware -j$(JOBS) image guest
+
+run: guest
+	@$(PYTHON) -m tools.launcher $(RUN)
+
+test: check-format host-test e2e-test
+
+host-test: build/host/build.ninja
+	@ninja -C build/host -j$(JOBS) host_tests
+	@ctest --test-dir build/host/tests -j$(JOBS) --output-on-failure --no-tests=error
+
+e2e-test: guest
+	@$(PYTHON) -m pytest -n $(JOBS)
+
+format: packages
+	@clang-format-14 -i $(SOURCES)
+
+check-format: packages
+	@echo $(SOURCES) | xargs -n 50 -P $(JOBS) clang-format-14 --dry-run --Werror
+
+packages:
+	@tools/install_packages.sh packages.txt
+
+dependencies: $(DEPS_STAMP)
+
+$(DEPS_STAMP): | packages
+	@$(PYTHON) tools/fetch_sources.py dependencies.txt $(DEPS)/src
+	@echo "-- Building the dependencies (once; a few minutes)"
+	@rm -rf $(DEPS)/built-* $(DEPS)/build $(DEPS)/include $(DEPS)/lib
+	@$(CONFIGURE) -S cmake/dependencies -B $(DEPS)/build -DSOURCES=$(abspath $(DEPS))/src
+	@ninja -C $(DEPS)/build -j$(JOBS)
+	@touch $@
+
+build/host/build.ninja: | packages $(DEPS_STAMP)
+	@$(CONFIGURE) -B build/host -DDEPENDENCIES=$(abspath $(DEPS))
+	@ln -sf build/host/compile_commands.json .
+
+build/firmware/build.ninja: | packages $(DEPS_STAMP)
+	@$(CONFIGURE) -B build/firmware -DDEPENDENCIES=$(abspath $(DEPS)) -DFIRMWARE=ON
+
+clean:
+	rm -rf build/host build/firmware

@@ -1,0 +1,13 @@
+// FreeType's stock options, less what needs an operating system or serves other font formats.
+#pragma once
+
+#include <freetype/config/ftoption.h>
+
+#define FT_CONFIG_OPTION_DISABLE_STREAM_SUPPORT
+#undef FT_CONFIG_OPTION_ENVIRONMENT_PROPERTIES
+#undef FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK
+#undef FT_CONFIG_OPTION_MAC_FONTS
+#undef FT_CONFIG_OPTION_SVG
+#undef FT_CONFIG_OPTION_USE_LZW
+#undef FT_CONFIG_OPTION_USE_ZLIB
+#undef TT_CONFIG_OPTION_BDF

@@ -1,0 +1,54 @@
+# Firmware modules and the other files of the firmware volume. On the host these functions do nothing.
+
+# Builds <folder>/<name>.efi and, beside it, the ELF file with the symbols.
+function(add_efi_image name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg APPLICATION HII "SOURCES;LIBRARIES")
+  set(target ${name}_elf)
+  add_executable(${target} ${arg_SOURCES})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name}.elf RUNTIME_OUTPUT_DIRECTORY ${folder}
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/image.ld)
+  target_link_libraries(${target} PRIVATE runtime ${arg_LIBRARIES})
+  target_link_options(${target} PRIVATE -nostdlib -static-pie -Wl,--icf=safe,--build-id=none,-z,norelro
+    -Wl,-T,${CMAKE_SOURCE_DIR}/runtime/image.ld)
+  add_custom_command(OUTPUT ${folder}/${name}.efi
+    COMMAND ${PYTHON} ${TOOLS}/elf_to_pe.py $<TARGET_FILE:${target}> ${folder}/${name}.efi
+      $<$<BOOL:${arg_APPLICATION}>:--application> $<$<BOOL:${arg_HII}>:--hii=${arg_HII}>
+    DEPENDS ${target} ${arg_HII} ${TOOLS}/elf_to_pe.py
+    COMMENT "Converting ${name}.efi" COMMAND_EXPAND_LISTS VERBATIM)
+endfunction()
+
+# add_firmware_file(<name> [GUID <guid>] [FOLDER <folder>] SECTIONS <section>... DEPENDS <input>...)
+# tools/firmware_file.py describes the sections. A file with a FOLDER stays out of the shipped image.
+function(add_firmware_file name)
+  if(NOT FIRMWARE)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "GUID;FOLDER" "SECTIONS;DEPENDS")
+  if(arg_FOLDER)
+    set(file ${arg_FOLDER}/${name}.ffs)
+  else()
+    set(file ${CMAKE_BINARY_DIR}/modules/${name}.ffs)
+    set_property(GLOBAL APPEND PROPERTY SHIPPED_FILES ${file})
+    set_property(GLOBAL APPEND PROPERTY SHIPPED_TARGETS ${name}_file)
+  endif()
+  add_custom_command(OUTPUT ${file}
+    COMMAND ${PYTHON} ${TOOLS}/firmware_file.py ${file} $<$<BOOL:${arg_GUID}>:--guid=${arg_GUID}> ${arg_SECTIONS}
+    DEPENDS ${arg_DEPENDS} ${TOOLS}/firmware_file.py ${TOOLS}/firmware_volume.py
+    COMMENT "Wrapping ${name}.ffs" COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name}_file DEPENDS ${file})
+endfunction()
+
+# add_board_module(<name> [GUID <guid>] [NEEDS <protocol guid>...] [HII <package list>] [SOURCES ...] [LIBRARIES ...])
+# Makes a driver of the sources in the calling folder. Without NEEDS it starts once the architectural protocols exist.
+function(add_board_module name)
+  if(NOT FIRMWARE)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "GUID;HII" "NEEDS;SOURCES;LIBRARIES")
+  glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  set(folder ${CMAKE_BINARY_DIR}/modules)
+  add_efi_image(${name} ${folder} HII "${arg_HII}" SOURCES ${sources} ${arg_SOURCES} LIBRARIES board ${arg_LIBRARIES})
+  list(TRANSFORM arg_NEEDS PREPEND needs=)
+  add_firmware_file(${name} GUID "${arg_GUID}" SECTIONS ${arg_NEEDS} driver=${folder}/${name}.efi
+    DEPENDS ${folder}/${name}.efi)
+endfunction()

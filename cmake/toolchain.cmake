@@ -1,0 +1,3 @@
+set(CMAKE_C_COMPILER clang-14)
+set(CMAKE_CXX_COMPILER clang++-14)
+set(CMAKE_ASM_COMPILER clang-14)
