@@ -1,0 +1,23 @@
+#include "uefi/bytes.h"
+
+namespace {
+
+// Nothing we handle comes near this; a larger size is a damaged length field.
+constexpr uint64_t kLargestBuffer = uint64_t{1} << 30;
+
+}  // namespace
+
+Result<Buffer> Buffer::Allocate(uint64_t size) {
+  if (size > kLargestBuffer) return Status::OutOfResources;
+  Buffer buffer;
+  buffer.data_.reset(new (std::nothrow) uint8_t[size]());
+  if (!buffer.data_) return Status::OutOfResources;
+  buffer.size_ = size;
+  return buffer;
+}
+
+Result<Buffer> Buffer::Copy(ByteSpan bytes) {
+  Buffer buffer = TRY(Allocate(bytes.size()));
+  CopyBytes(buffer.span(), bytes);
+  return buffer;
+}
