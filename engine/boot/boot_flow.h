@@ -1,0 +1,47 @@
+// The way from the power-on screen to an operating system: wait for hot keys, enter setup when asked, then boot.
+#pragma once
+
+#include <optional>
+
+#include "uefi/module_state.h"
+#include "uefi/variable.h"
+
+namespace engine {
+
+// Selects a row of the boot-flow table. Other drivers ask for one through the BootFlow variable.
+enum class BootFlow : uint32_t {
+  Normal = 0,
+  SetupOnly = 1,
+  ErrorReport = 2,
+  FirmwareUi = 4,
+  RetryForever = 5,
+  BootMenu = 6,
+  FastBoot = 7,  // The platform boots the last device itself, or takes control back.
+  PlatformRequest = 9,
+  HotKeyOption = 0xA,
+  PlatformImage = 0xB,
+  Resume = 0x1005,
+  FlashUpdate = 0xA001,
+  FlashRecovery = 0xA002,
+};
+
+inline constexpr VariableId kBootFlowVariable{u"BootFlow", "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"_guid};
+
+// One byte; 1 sends the next boot into the flash tool.
+inline constexpr VariableId kEnterPlimUpdate{u"EnterPlimUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+
+struct BootFlowState {
+  BootFlow value = BootFlow::Normal;
+  bool enterSetupRequested = false;
+  bool setupRunning = false;  // From this flow, as opposed to SendForm.
+  unsigned nesting = 0;
+  std::optional<uint16_t> hotKeyBootOption;
+  uint16_t startPageIndex = 0;  // Where setup opens; 0 for its usual first page.
+};
+
+inline BootFlowState& Flow() { return ModuleState<BootFlowState>(); }
+
+// Returns only to hand control back: from a nested call, or from a fast boot that could not go on.
+Status RunPostSetupAndBoot();
+
+}  // namespace engine

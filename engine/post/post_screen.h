@@ -1,0 +1,25 @@
+// The power-on screen: it comes up as soon as the consoles are there, and from then on hot keys are polled.
+#pragma once
+
+#include "uefi/status.h"
+
+namespace engine {
+
+// The consoles that are already there are taken up before this returns.
+Status RegisterConsoleNotifications();
+
+// For the boot flow: brings up the screen, and asks for the power-on password, if a missing console has kept either
+// from happening.
+void EnsurePostScreenStarted();
+
+void StopPostKeyPolling();
+
+// These do nothing without console control.
+void SwitchConsoleToText();
+void SwitchConsoleToGraphics();
+bool IsConsoleInGraphicsMode();
+
+// Blanks the screen, and tells the operating system that the logo is gone.
+void ClearLogoScreen();
+
+}  // namespace engine
