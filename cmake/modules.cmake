@@ -52,3 +52,14 @@ function(add_board_module name)
   add_firmware_file(${name} GUID "${arg_GUID}" SECTIONS ${arg_NEEDS} driver=${folder}/${name}.efi
     DEPENDS ${folder}/${name}.efi)
 endfunction()
+
+# add_bitmap_file(<name> <guid> <picture.svg>): a picture for the power-on screen, as a BMP in a file of its own.
+function(add_bitmap_file name guid svg)
+  cmake_path(ABSOLUTE_PATH svg)
+  set(bitmap ${GENERATED}/bitmaps/${name}.bmp)
+  add_custom_command(OUTPUT ${bitmap}
+    COMMAND ${PYTHON} ${TOOLS}/compile_pictures.py bitmap ${svg} ${bitmap}
+    DEPENDS ${svg} ${TOOLS}/compile_pictures.py
+    COMMENT "Drawing ${name}.bmp")
+  add_firmware_file(${name} GUID ${guid} SECTIONS raw=${bitmap} DEPENDS ${bitmap})
+endfunction()
