@@ -1,0 +1,62 @@
+// A picture in memory, and the name under which a stored one is asked for.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "uefi/bytes.h"
+#include "uefi/guid.h"
+#include "ui/geometry.h"
+#include "ui/ref.h"
+
+enum class Picture : uint16_t;
+
+namespace ui {
+
+// The image file that holds the interface's own pictures.
+inline constexpr Guid kUiImageFile = "CC5840D2-D8EA-459E-BAF4-349AC710EBBE"_guid;
+
+// A picture of an image file or, with id 0, the firmware file of that name as a whole.
+struct ImageSource {
+  constexpr ImageSource(Picture picture) : id(static_cast<uint16_t>(picture)) {}
+  constexpr ImageSource(const Guid& file, uint16_t id) : file(file), id(id) {}
+
+  Guid file = kUiImageFile;
+  uint16_t id;
+
+  bool operator==(const ImageSource&) const = default;
+};
+
+// Rows of premultiplied 0xAARRGGBB pixels, top to bottom and without padding.
+class Image final : public RefCounted {
+ public:
+  // Of size 0.
+  Image() = default;
+  // All transparent. Null for an empty or absurd size, and when memory runs out.
+  static Ref<Image> Create(Size size);
+
+  Size GetSize() const { return size_; }
+  int GetWidth() const { return size_.width; }
+  int GetHeight() const { return size_.height; }
+  bool IsEmpty() const { return size_.IsEmpty(); }
+
+  uint32_t* Pixels() { return reinterpret_cast<uint32_t*>(pixels_.data()); }
+  const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(pixels_.data()); }
+  size_t PixelCount() const { return size_t(size_.width) * size_.height; }
+
+  // An opaque picture is copied, not blended, and hides what lies behind it.
+  bool IsOpaque() const { return opaque_; }
+  void SetOpaque(bool opaque) { opaque_ = opaque; }
+  void DetectOpacity();
+
+  // The picture at another size; the last few are kept, so its pixels must not change afterwards. Null when empty.
+  Ref<const Image> Scaled(Size size) const;
+
+ private:
+  Buffer pixels_;
+  Size size_;
+  bool opaque_ = false;
+  mutable std::vector<Ref<const Image>> scaled_;
+};
+
+}  // namespace ui

@@ -1,0 +1,23 @@
+// Pictures are decoded once and shared. A picture that cannot be loaded comes back as the placeholder, which has
+// size 0 and draws nothing, and is tried again at the next request. The result is never null.
+#pragma once
+
+#include <string_view>
+
+#include "uefi/bytes.h"
+#include "ui/imaging/image.h"
+
+namespace ui {
+
+Ref<Image> GetImageByResource(const ImageSource& source);
+
+// The path is one that OpenFileStream takes.
+Ref<Image> GetImageByPath(std::string_view path);
+
+// Copies premultiplied pixels into a new picture that replaces the one held under `key`.
+Ref<Image> SetImageFromPixels(ByteSpan pixels, Size size, const Guid& key);
+
+// Forgets every picture. Those still shown live on until their elements let go.
+void ClearImageCache();
+
+}  // namespace ui

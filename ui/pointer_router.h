@@ -1,0 +1,42 @@
+// Turns what the pointer does into events for the elements under it, keeping track of hover and capture.
+#pragma once
+
+#include <optional>
+
+#include "ui/element.h"
+
+namespace ui {
+
+// Positions are on the screen.
+class CPointerRouter {
+ public:
+  // Hit tests start here.
+  void SetRoot(CElement* root) { root_ = root; }
+  void SetDisabled(bool disabled) { disabled_ = disabled; }
+
+  void OnPointerMove(Point position);
+  void OnLeftDown(Point position);
+  void OnLeftUp(Point position);
+  void OnAuxiliaryEvent(Point position);
+
+  // The release of the present press will be no click.
+  void CancelClick() { pressPosition_.reset(); }
+  // Forgets the hovered element without telling it.
+  void DropHover() { hovered_ = nullptr; }
+
+  CElement* GetHovered() const { return hovered_.get(); }
+  CElement* GetCaptured() const { return captured_.get(); }
+
+ private:
+  bool IsEnabled() const { return root_ && !disabled_; }
+
+  WeakRef<CElement> root_;
+  WeakRef<CElement> hovered_;
+  WeakRef<CElement> captured_;
+  std::optional<Point> pressPosition_;
+  bool disabled_ = false;
+};
+
+CPointerRouter& GetPointerRouter();
+
+}  // namespace ui
