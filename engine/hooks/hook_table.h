@@ -43,7 +43,8 @@ struct HookTable {
   HandlerList<KeyAction(const efi::KeyData&)> mapKey{};     // 0xFFFF0007
   HandlerList<void(std::span<char16_t>)> encodePassword{};  // 0xFFFF0014
   HandlerList<ColorScheme()> colorScheme{};                 // 0xFFFF0015
-  HandlerList<KeyAction(uint32_t)> mapMouseEvent{};         // 0xFFFF001F
+  HandlerList<Status(const VariableSet&, const MessagePopupDescriptor*)> loadDefaults{};  // 0xFFFF001D
+  HandlerList<KeyAction(uint32_t)> mapMouseEvent{};                                       // 0xFFFF001F
 };
 
 // The rows must outlive the engine.

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+class VariableSet;
+struct MessagePopupDescriptor;
+
 // The hooks that take no arguments and give no result. The others have a function of their own, below.
 enum class Hook : uint32_t {
   PostLogo = 0xFFFF0001,            // The graphical power-on screen has come up.
@@ -53,6 +56,9 @@ KeyAction MapMouseEventToAction(uint32_t eventKind);
 
 // Turns a password field, in place, into its stored form.
 void RunPasswordEncodeHook(std::span<char16_t> field);
+
+// Loads a default set into the working copy, after asking the question if there is one.
+Status RunLoadDefaultsHook(const VariableSet& defaults, const MessagePopupDescriptor* question = nullptr);
 
 // The colours of the text screen: a foreground in the low nibble, or a background in the high one.
 struct ColorScheme {
