@@ -1,0 +1,29 @@
+// Keeps track of the calls that are under way into other drivers. BrowserCallback serves a driver only during such a
+// call, and takes the formset and the variable from the innermost one.
+#pragma once
+
+#include <optional>
+
+#include "engine/variables/variable_index.h"
+#include "uefi/scope.h"
+
+namespace engine {
+
+struct DriverCall {
+  efi::HiiHandle handle = nullptr;
+  VariableIndex variable = kSetupVariable;
+};
+
+// Nothing while no driver is being called.
+std::optional<DriverCall>& CurrentDriverCall();
+
+// The enclosing calls wait on the machine's stack, so there is no limit to their nesting.
+inline ScopedValue<std::optional<DriverCall>> EnterDriverCall(DriverCall call = {}) {
+  return {CurrentDriverCall(), call};
+}
+
+// The driver that published a package list, and its Configuration Access protocol.
+Result<efi::Handle> FindPackageListDriver(efi::HiiHandle handle);
+Result<efi::HiiConfigAccess*> FindConfigAccess(efi::HiiHandle handle);
+
+}  // namespace engine
