@@ -1,0 +1,185 @@
+#include "engine/strings/hii_strings.h"
+
+#include <algorithm>
+
+#include "engine/base/wide_string.h"
+#include "engine/strings/languages.h"
+#include "uefi/module_state.h"
+#include "uefi/protocol.h"
+#include "uefi/scope.h"
+
+namespace engine {
+namespace {
+
+// Some packages name their fallback language with the very name of the macro that was meant to supply it.
+constexpr char kDefaultLanguageTag[] = "DEFAULT_LANGUAGE_CODE";
+
+// The database searches a package from its start on every call, so the first call brings room for most answers.
+constexpr size_t kUsualLength = 128;
+
+struct HiiStrings {
+  ~HiiStrings() {
+    if (auto* database = own ? Locate<efi::HiiDatabase>() : nullptr) database->RemovePackageList(database, own);
+  }
+
+  efi::HiiString* protocol = nullptr;
+  efi::HiiHandle own = nullptr;
+};
+
+Result<efi::HiiString*> StringProtocol() {
+  efi::HiiString*& protocol = ModuleState<HiiStrings>().protocol;
+  if (!protocol) protocol = Locate<efi::HiiString>();
+  if (!protocol) return Status::NotFound;
+  return protocol;
+}
+
+efi::HiiHandle Resolve(efi::HiiHandle handle) {
+  return reinterpret_cast<uintptr_t>(handle) == UINTPTR_MAX ? OwnHiiHandle() : handle;
+}
+
+// Runs a query of the kind that fills a buffer or reports the size that it needs.
+template <typename Char, typename Query>
+Result<std::basic_string<Char>> QueryText(Query query) {
+  std::basic_string<Char> text(kUsualLength, 0);
+  size_t size = text.size() * sizeof(Char);
+  Status status = query(text.data(), &size);
+  if (status == Status::BufferTooSmall) {
+    text.assign(size / sizeof(Char) + 1, 0);
+    status = query(text.data(), &size);
+  }
+  TRY(status);
+  text.resize(std::char_traits<Char>::length(text.c_str()));
+  return text;
+}
+
+Result<std::u16string> ReadString(efi::HiiHandle handle, efi::StringId id, const char* language) {
+  efi::HiiString* protocol = TRY(StringProtocol());
+  return QueryText<char16_t>([&](char16_t* text, size_t* size) {
+    return protocol->GetString(protocol, language, handle, id, text, size, nullptr);
+  });
+}
+
+Result<std::u16string> GetStringForLanguage(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
+  const std::vector<std::string> languages = GetSupportedLanguages(handle);
+  if (languages.empty()) return Status::NotFound;
+  const auto best = ChooseBestLanguage(languages, {language, GetCachedPlatformLang(), kEnglish});
+  Result<std::u16string> text = ReadString(handle, id, best.value_or(languages.front()).c_str());
+  // This status says that the string exists, but in another language.
+  for (size_t i = 0; i < languages.size() && text.status() == Status::InvalidLanguage; ++i) {
+    text = ReadString(handle, id, languages[i].c_str());
+  }
+  return text;
+}
+
+Result<efi::StringId> WriteString(efi::HiiHandle handle, efi::StringId id, const std::string& language,
+                                  std::u16string_view text) {
+  efi::HiiString* protocol = TRY(StringProtocol());
+  // Passwords travel to a driver's callback as strings.
+  std::u16string terminated(text);
+  const ScopeExit wipe([&] { WipeAndFreeWideString(terminated); });
+  if (id == kNewString) {
+    TRY(protocol->NewString(protocol, Resolve(handle), &id, language.c_str(), nullptr, terminated.c_str(), nullptr));
+  } else {
+    TRY(protocol->SetString(protocol, Resolve(handle), id, language.c_str(), terminated.c_str(), nullptr));
+  }
+  return id;
+}
+
+// The package's languages that stand for those of the language table. Failing that, all of them: a string that is
+// written must be readable.
+std::vector<std::string> LanguagesToWrite(efi::HiiHandle handle) {
+  const std::vector<std::string> supported = GetSupportedLanguages(handle);
+  std::vector<std::string> chosen;
+  for (const LanguageTableEntry& entry : LanguageTable()) {
+    const auto language = LookUpLanguage(supported, entry.code);
+    if (language && std::count(chosen.begin(), chosen.end(), *language) == 0) chosen.push_back(*language);
+  }
+  return chosen.empty() ? supported : chosen;
+}
+
+// Returns the first language that refused, or null.
+const std::string* WriteInEach(efi::HiiHandle handle, efi::StringId id, const std::vector<std::string>& languages,
+                               std::u16string_view text) {
+  const std::string* refused = nullptr;
+  for (const std::string& language : languages) {
+    if (!WriteString(handle, id, language, text) && !refused) refused = &language;
+  }
+  return refused;
+}
+
+}  // namespace
+
+Status RegisterOwnStrings(const efi::PackageListHeader* list) {
+  auto* database = Locate<efi::HiiDatabase>();
+  if (!database || !list) return Status::NotFound;
+  return database->NewPackageList(database, list, nullptr, &ModuleState<HiiStrings>().own);
+}
+
+efi::HiiHandle OwnHiiHandle() { return ModuleState<HiiStrings>().own; }
+
+std::vector<std::string> GetSupportedLanguages(efi::HiiHandle handle) {
+  efi::HiiString* protocol = StringProtocol().ValueOr(nullptr);
+  if (!protocol) return {};
+  const auto list = QueryText<char>(
+      [&](char* text, size_t* size) { return protocol->GetLanguages(protocol, Resolve(handle), text, size); });
+  return SplitLanguageList(list.ValueOr({}));
+}
+
+Result<std::u16string> FindHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
+  handle = Resolve(handle);
+  if (!handle || id == 0 || id == kNoString) return Status::NotFound;
+  if (auto text = GetStringForLanguage(handle, id, language.empty() ? CurrentLanguage() : language)) return text;
+  if (auto text = ReadString(handle, id, kDefaultLanguageTag)) return text;
+  return ReadString(handle, id, kEnglish.data());
+}
+
+std::u16string GetHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
+  return FindHiiString(handle, id, language).ValueOr({});
+}
+
+std::u16string GetHiiString(Str string, std::string_view language) {
+  return GetHiiString(OwnHiiHandle(), ToStringId(string), language);
+}
+
+Result<std::u16string> GetStringWithLanguageFallback(efi::HiiHandle handle, efi::StringId id) {
+  return GetStringForLanguage(Resolve(handle), id, GetCachedPlatformLang(/*refresh=*/true));
+}
+
+efi::StringId SetHiiStringForLanguage(efi::HiiHandle handle, efi::StringId id, std::string_view language,
+                                      std::u16string_view text) {
+  const auto closest = LookUpLanguage(GetSupportedLanguages(handle), language);
+  return closest ? WriteString(handle, id, *closest, text).ValueOr(kNoString) : kNoString;
+}
+
+efi::StringId NewStringInAllLanguages(efi::HiiHandle handle, std::u16string_view text) {
+  const std::vector<std::string> languages = LanguagesToWrite(handle);
+  efi::StringId id = kNoString;
+  // A database that numbers each language by itself may not know the id in another one. That one then picks the id.
+  const std::string* numbering = languages.data();
+  for (size_t attempt = 0; numbering && attempt < languages.size(); ++attempt) {
+    const auto created = WriteString(handle, kNewString, *numbering, text);
+    if (!created) break;
+    id = *created;
+    numbering = WriteInEach(handle, id, languages, text);
+  }
+  return id;
+}
+
+efi::StringId SetStringInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {
+  if (id == kNewString || id == kNoString) return NewStringInAllLanguages(handle, text);
+  WriteInEach(handle, id, LanguagesToWrite(handle), text);
+  return id;
+}
+
+void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id) {
+  if (id != kNewString) WriteInEach(handle, id, LanguagesToWrite(handle), {});
+}
+
+Result<efi::StringId> SetStringInPackageLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {
+  const std::vector<std::string> languages = GetSupportedLanguages(handle);
+  if (languages.empty()) return Status::NotFound;
+  for (const std::string& language : languages) id = TRY(WriteString(handle, id, language, text));
+  return id;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Reading and writing HII strings, the driver's own and other drivers', with the engine's language fallbacks.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resources/strings/strings.h"
+#include "uefi/protocols/hii.h"
+
+namespace engine {
+
+// Asks a writer below for a new id.
+inline constexpr efi::StringId kNewString = 0;
+// What a writer returns when it fails.
+inline constexpr efi::StringId kNoString = 0xFFFF;
+
+// Puts the driver's package list into the HII database, where it stays until the module states are dropped.
+Status RegisterOwnStrings(const efi::PackageListHeader* list);
+// Null until then. Wherever a handle is taken here, all ones also stands for this one.
+efi::HiiHandle OwnHiiHandle();
+
+// Empty for a handle without strings.
+std::vector<std::string> GetSupportedLanguages(efi::HiiHandle handle);
+
+// The string in the given language, or by default the current one. Where the package lacks it there: in the platform
+// language, in English, or in any language that has it.
+Result<std::u16string> FindHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language = {});
+
+// The same for callers to whom a missing string is an empty one.
+std::u16string GetHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language = {});
+std::u16string GetHiiString(Str string, std::string_view language = {});
+
+// Goes by the PlatformLang variable as it is now, not by the current language.
+Result<std::u16string> GetStringWithLanguageFallback(efi::HiiHandle handle, efi::StringId id);
+
+// Writes the string in the package's language that is closest to the given one, and returns its id.
+efi::StringId SetHiiStringForLanguage(efi::HiiHandle handle, efi::StringId id, std::string_view language,
+                                      std::u16string_view text);
+
+// These write in every language of the language table that the package has.
+efi::StringId NewStringInAllLanguages(efi::HiiHandle handle, std::u16string_view text);
+// Returns the id that it was given, unless that was kNewString or kNoString.
+efi::StringId SetStringInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text);
+void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id);
+
+// Writes in every language of the package, whether the platform offers it or not, and stops at the first failure.
+Result<efi::StringId> SetStringInPackageLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text);
+
+}  // namespace engine

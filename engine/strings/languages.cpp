@@ -1,0 +1,101 @@
+#include "engine/strings/languages.h"
+
+#include <algorithm>
+
+#include "engine/strings/hii_strings.h"
+#include "uefi/module_state.h"
+
+namespace engine {
+namespace {
+
+// An operating system can write anything into PlatformLang.
+constexpr size_t kMaxCodeLength = 39;
+
+struct Languages {
+  std::vector<LanguageTableEntry> table;
+  std::string current;
+  std::string platform;
+};
+
+std::string ReadText(const VariableId& variable) { return AsciiTextOf(ReadVariable(variable).ValueOr({})); }
+
+std::string ReadPlatformLang() { return ReadText(kPlatformLang).substr(0, kMaxCodeLength); }
+
+std::string OrEnglish(const std::string& code) { return code.empty() ? std::string(kEnglish) : code; }
+
+const std::string* BestMatch(const std::vector<std::string>& languages, std::string_view candidate) {
+  const std::string* related = nullptr;
+  for (const std::string& language : languages) {
+    const size_t common =
+        std::mismatch(candidate.begin(), candidate.end(), language.begin(), language.end()).first - candidate.begin();
+    if (common == 0) continue;
+    if (common == candidate.size()) return &language;
+    if (candidate.find('-') <= common) related = &language;
+  }
+  return related;
+}
+
+}  // namespace
+
+void BuildLanguageTable() {
+  std::vector<std::string> codes = SplitLanguageList(ReadText(kPlatformLangCodes));
+  if (codes.empty()) codes = {OrEnglish(ReadPlatformLang())};
+
+  auto& table = ModuleState<Languages>().table;
+  const std::vector<LanguageTableEntry> earlier = std::exchange(table, {});
+  for (const std::string& code : codes) table.push_back({code, GetHiiString(Str::LanguageName, code), 0});
+
+  // The names go into every language of the table, so it must be whole first. A rebuild uses the tokens again.
+  for (size_t i = 0; i < table.size(); ++i) {
+    const efi::StringId token = i < earlier.size() ? earlier[i].nameToken : kNewString;
+    table[i].nameToken = SetStringInAllLanguages(OwnHiiHandle(), token, table[i].displayName);
+  }
+}
+
+const std::vector<LanguageTableEntry>& LanguageTable() { return ModuleState<Languages>().table; }
+
+std::string CurrentLanguage() {
+  std::string& current = ModuleState<Languages>().current;
+  if (current.empty()) current = ReadPlatformLang();
+  return OrEnglish(current);
+}
+
+void SetCurrentLanguage(std::string_view code) {
+  ModuleState<Languages>().current = code.substr(0, std::min(code.find('\0'), kMaxCodeLength));
+}
+
+std::string GetCachedPlatformLang(bool refresh) {
+  std::string& platform = ModuleState<Languages>().platform;
+  if (refresh || platform.empty()) platform = OrEnglish(ReadPlatformLang());
+  return platform;
+}
+
+std::vector<std::string> SplitLanguageList(std::string_view list) {
+  std::vector<std::string> codes;
+  for (size_t start = 0, end; start < list.size(); start = end + 1) {
+    end = std::min(list.find(';', start), list.size());
+    if (end > start) codes.emplace_back(list.substr(start, end - start));
+  }
+  return codes;
+}
+
+std::optional<std::string> ChooseBestLanguage(const std::vector<std::string>& languages,
+                                              std::initializer_list<std::string_view> candidates) {
+  for (std::string_view candidate : candidates) {
+    if (const std::string* match = BestMatch(languages, candidate)) return *match;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LookUpLanguage(const std::vector<std::string>& languages, std::string_view code) {
+  while (!code.empty()) {
+    for (const std::string& language : languages) {
+      if (language.starts_with(code)) return language;
+    }
+    const size_t lastSubtag = code.rfind('-');
+    code = code.substr(0, lastSubtag == code.npos ? 0 : lastSubtag);
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine
