@@ -4,7 +4,8 @@
 function(add_efi_image name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg APPLICATION HII "SOURCES;LIBRARIES")
   set(target ${name}_elf)
-  add_executable(${target} ${arg_SOURCES})
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/runtime/entry.cpp ${arg_SOURCES})
+  target_compile_definitions(${target} PRIVATE IMAGE_NAME="${name}")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name}.elf RUNTIME_OUTPUT_DIRECTORY ${folder}
     LINK_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/image.ld)
   target_link_libraries(${target} PRIVATE runtime ${arg_LIBRARIES})

@@ -2,6 +2,27 @@
    each on pages of its own. */
 ENTRY(ImageEntry)
 
+/* Linked but never reached: Skia's files and contended locks, printf's %m and %ls, and the ways into the compiler of
+   Skia's shading language, which is large and needs the string streams. */
+fclose = NotInFirmware;
+fileno = NotInFirmware;
+fopen = NotInFirmware;
+fseek = NotInFirmware;
+fstat = NotInFirmware;
+ftell = NotInFirmware;
+mmap = NotInFirmware;
+munmap = NotInFirmware;
+pread = NotInFirmware;
+sem_destroy = NotInFirmware;
+sem_init = NotInFirmware;
+sem_post = NotInFirmware;
+sem_wait = NotInFirmware;
+strerror = NotInFirmware;
+wctomb = NotInFirmware;
+_ZNK15SkRuntimeEffect12getRPProgramEPN4SkSL14DebugTracePrivE = NotInFirmware;
+_ZN15SkRuntimeEffect20makeUnoptimizedCloneEv = NotInFirmware;
+_ZN15SkRuntimeEffect14MakeFromSourceE8SkStringRKNS_7OptionsEN4SkSL11ProgramKindE = NotInFirmware;
+
 SECTIONS {
   kImageBase = .;
   . = 0x1000;

@@ -1,0 +1,95 @@
+#include "board/boot_manager/devices.h"
+
+#include "uefi/device_path.h"
+#include "uefi/event.h"
+#include "uefi/protocol.h"
+#include "uefi/protocols/graphics_output.h"
+#include "uefi/protocols/pci_io.h"
+#include "uefi/protocols/usb_io.h"
+#include "uefi/variable.h"
+
+namespace board {
+namespace {
+
+constexpr Guid kRootBridgesConnectedGroup = "24A2D66F-EEDD-4086-9042-F26E4797EE69"_guid;
+constexpr VariableId kConsoleInputs{u"ConIn", efi::kGlobalVariableGuid};
+constexpr VariableId kConsoleOutputs{u"ConOut", efi::kGlobalVariableGuid};
+
+constexpr uint16_t kAnyUsbId = 0xFFFF;
+constexpr efi::AcpiNode kPciRoot{.hid = 0x0A0341D0};
+constexpr efi::PciNode kLpcBridge{.function = 0, .device = 0x1F};
+constexpr efi::AcpiNode kPs2Keyboard{.hid = 0x030341D0};
+
+struct DxeServices {
+  static constexpr Guid kGuid = "05AD34BA-6F02-4214-952E-4DA0398E2BB9"_guid;
+
+  efi::TableHeader header;
+  efi::UnusedService addressSpaceServices[13];
+  Status(EFIAPI* Dispatch)();
+};
+
+// Returns whether any driver was started.
+bool DispatchWaitingDrivers() {
+  for (const auto& table : std::span(SystemTable().configurationTable, SystemTable().numberOfTableEntries)) {
+    if (table.vendorGuid == DxeServices::kGuid)
+      return Succeeded(static_cast<DxeServices*>(table.vendorTable)->Dispatch());
+  }
+  return false;
+}
+
+void Connect(efi::Handle handle, bool recursive) {
+  BootServices().ConnectController(handle, nullptr, nullptr, recursive);
+}
+
+bool IsDisplay(efi::Handle handle) {
+  auto* pci = ProtocolOn<efi::PciIo>(handle);
+  uint8_t baseClass = 0;
+  return Succeeded(pci->ReadConfiguration(pci, efi::PciWidth::Bits8, efi::kPciBaseClassOffset, 1, &baseClass)) &&
+         baseClass == efi::kPciClassDisplay;
+}
+
+void WriteConsoleVariable(const VariableId& id, const std::vector<DevicePath>& consoles) {
+  constexpr size_t kSubtypeFromEnd = sizeof(efi::DevicePathHeader) - offsetof(efi::DevicePathHeader, subtype);
+  Bytes instances;
+  for (const DevicePath& console : consoles) {
+    if (!instances.empty()) instances[instances.size() - kSubtypeFromEnd] = efi::kEndInstanceNode.subtype;
+    instances.insert(instances.end(), console.bytes().begin(), console.bytes().end());
+  }
+  WriteVariable(id, kPersistentRuntime, instances);
+}
+
+}  // namespace
+
+void ConnectRootBridges() {
+  for (efi::Handle bridge : HandlesWith(efi::kPciRootBridgeIoGuid)) Connect(bridge, false);
+  Event::SignalGroup(kRootBridgesConnectedGroup);
+  Event::SignalGroup(efi::kEndOfDxeGroup);
+}
+
+void ConnectConsoles() {
+  const efi::UsbClassNode usbKeyboard{kAnyUsbId, kAnyUsbId, efi::kUsbClassHid, efi::kUsbSubclassBoot,
+                                      efi::kUsbProtocolKeyboard};
+  WriteConsoleVariable(kConsoleInputs,
+                       {DevicePath().AppendNode(usbKeyboard),
+                        DevicePath().AppendNode(kPciRoot).AppendNode(kLpcBridge).AppendNode(kPs2Keyboard)});
+
+  // A display's path is known only once its driver runs, and it becomes a console only once the variable names it.
+  for (efi::Handle device : HandlesWith(efi::PciIo::kGuid)) {
+    if (IsDisplay(device)) Connect(device, false);
+  }
+  const std::vector<efi::Handle> displays = HandlesWith(efi::GraphicsOutput::kGuid);
+  std::vector<DevicePath> paths;
+  for (efi::Handle display : displays) {
+    if (auto path = DevicePath::Of(display)) paths.push_back(std::move(*path));
+  }
+  WriteConsoleVariable(kConsoleOutputs, paths);
+  for (efi::Handle display : displays) Connect(display, true);
+}
+
+void ConnectAllDevices() {
+  do {
+    for (efi::Handle handle : AllHandles()) Connect(handle, true);
+  } while (DispatchWaitingDrivers());
+}
+
+}  // namespace board

@@ -1,0 +1,25 @@
+# The setup driver and the two flash files.
+set(BASE_FIRMWARE /usr/share/OVMF)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/driver/main.cpp)
+  set(setup_data ${GENERATED}/board/setup_data.bin)
+  add_efi_image(setup ${CMAKE_BINARY_DIR} LIBRARIES driver HII ${GENERATED}/resources/strings/strings.hii)
+  add_firmware_file(setup
+    SECTIONS driver=${CMAKE_BINARY_DIR}/setup.efi freeform=FE612B72-203C-47B1-8560-A66D946EB371:${setup_data}
+    DEPENDS ${CMAKE_BINARY_DIR}/setup.efi setup_data ${setup_data})
+endif()
+
+# The files are dispatched in this order, so the setup finds the board's protocols in place.
+get_property(files GLOBAL PROPERTY SHIPPED_FILES)
+get_property(targets GLOBAL PROPERTY SHIPPED_TARGETS)
+add_custom_command(OUTPUT code.fd
+  COMMAND ${PYTHON} ${TOOLS}/flash_image.py ${BASE_FIRMWARE}/OVMF_CODE_4M.fd code.fd ${files}
+  DEPENDS ${targets} ${files} ${BASE_FIRMWARE}/OVMF_CODE_4M.fd ${TOOLS}/flash_image.py ${TOOLS}/firmware_volume.py
+  COMMENT "Packing code.fd")
+
+# The factory state is an empty store: every module writes its own defaults at the first start.
+add_custom_command(OUTPUT vars.fd
+  COMMAND ${CMAKE_COMMAND} -E copy ${BASE_FIRMWARE}/OVMF_VARS_4M.fd vars.fd
+  DEPENDS ${BASE_FIRMWARE}/OVMF_VARS_4M.fd)
+
+add_custom_target(image ALL DEPENDS code.fd vars.fd)

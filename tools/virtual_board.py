@@ -1,0 +1,50 @@
+"""The virtual board as a QEMU command line, shared by the launcher and the end-to-end tests."""
+
+import os
+from dataclasses import dataclass, field
+from pathlib import Path
+
+BUILD = Path(__file__).resolve().parent.parent / "build"
+FIRMWARE = BUILD / "firmware"
+SAMPLE_LOADER = FIRMWARE / "guest" / "loader.efi"
+
+
+@dataclass
+class Hardware:
+    code: Path
+    variables: Path
+    diagnostics: Path
+    disks: list[Path] = field(default_factory=list)
+    sticks: list[Path] = field(default_factory=list)
+    resolution: tuple[int, int] = (1024, 768)  # The one that the display prefers.
+    tablet: bool = True
+    network: str | None = None  # A QEMU network backend, such as "user".
+
+
+def _escaped(path):
+    return str(path).replace(",", ",,")
+
+
+def qemu_command(hardware):
+    width, height = hardware.resolution
+    command = [
+        "qemu-system-x86_64", "-name", "Velmora Setup", "-nodefaults", "-machine", "q35", "-m", "512",
+        "-accel", "kvm" if os.access("/dev/kvm", os.R_OK | os.W_OK) else "tcg",
+        "-drive", f"if=pflash,format=raw,file={_escaped(hardware.code)}",
+        "-drive", f"if=pflash,format=raw,file={_escaped(hardware.variables)}",
+        "-chardev", f"file,id=diagnostics,append=on,path={_escaped(hardware.diagnostics)}",
+        "-device", "isa-debugcon,iobase=0x402,chardev=diagnostics",
+        "-device", f"VGA,xres={width},yres={height}",
+        "-device", "qemu-xhci,p2=8,p3=8", "-device", "usb-kbd,id=keyboard",
+    ]
+    if hardware.tablet:
+        command += ["-device", "usb-tablet,id=tablet"]
+    for index, disk in enumerate(hardware.disks):
+        command += ["-drive", f"if=none,id=disk{index},format=raw,file={_escaped(disk)}",
+                    "-device", f"ide-hd,drive=disk{index},bus=ide.{index},model=Virtual Disk {index + 1}"]
+    for index, stick in enumerate(hardware.sticks):
+        command += ["-drive", f"if=none,id=medium{index},format=raw,file={_escaped(stick)}",
+                    "-device", f"usb-storage,id=stick{index},drive=medium{index},removable=on"]
+    if hardware.network:
+        command += ["-netdev", f"{hardware.network},id=network", "-device", "virtio-net-pci,netdev=network,romfile="]
+    return command
