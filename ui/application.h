@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "uefi/event.h"
 #include "uefi/protocols/console.h"
 #include "ui/geometry.h"
 #include "ui/pointer_device.h"
@@ -37,8 +36,8 @@ class CApplication {
   void SetModalLoopSinglePass(bool on) { singlePass_ = on; }
   bool IsModalLoopSinglePass() const { return singlePass_; }
 
-  // One pass of either loop, without waiting. Returns false when there was neither input nor anything left to paint.
   enum class Loop : uint8_t { Main, Modal };
+  // One pass of either loop, without waiting. Returns false when there was neither input nor anything left to paint.
   bool RunPass(Loop loop);
 
   // The key being dispatched, or the last one that was.
@@ -53,14 +52,14 @@ class CApplication {
   // Ends the present press without a click, and drops the listeners that follow it.
   void CancelPointerListeners();
   // Forgets that the button is down, so that the press that opened a dialog does not end inside it.
-  void ClearHeldPointerButton() { leftHeld_ = false; }
+  void ClearHeldPointerButton();
 
  private:
   bool PollKeys();
-  void DispatchKey();
+  void DispatchKey(const efi::KeyData& key);
   bool PollPointer();
-  void MovePointer();
-  void WaitForNextTick();
+  void DispatchPointer(efi::PointerButton button);
+  void DispatchMove();
 
   bool quit_ = false;
   bool modalQuit_ = false;
@@ -70,7 +69,6 @@ class CApplication {
   Point pointerPosition_;
   bool leftHeld_ = false;
   std::vector<WeakRef<IPointerListener>> pointerListeners_;
-  Event tick_;
 };
 
 CApplication& GetApplication();

@@ -3,25 +3,19 @@
 
 #include <optional>
 
+#include "uefi/platform/pointer.h"
 #include "ui/geometry.h"
-
-namespace efi {
-struct Pointer;
-}
 
 namespace ui {
 
-// The platform reports one of these at a time.
-enum class PointerButton : uint8_t { None, Left, Right, Auxiliary, ScrollUp, ScrollDown };
-
 struct PointerState {
   Point position;
-  PointerButton button = PointerButton::None;
+  efi::PointerButton button = efi::PointerButton::None;
 
   bool operator==(const PointerState&) const = default;
 };
 
-// The on-screen input panel, which takes the pointer away from the interface while it is over it.
+// The on-screen input panel, which takes the buttons away from the interface while the pointer is over it.
 class IPointerOverlay {
  public:
   virtual ~IPointerOverlay() = default;
@@ -33,18 +27,20 @@ class IPointerOverlay {
 class PointerDevice {
  public:
   // Takes a first reading, so that a button held from before is no event.
-  explicit PointerDevice(efi::Pointer& protocol);
+  explicit PointerDevice(efi::PointerProtocol& protocol);
 
-  efi::Pointer& GetProtocol() const { return *protocol_; }
+  efi::PointerProtocol& GetProtocol() const { return *protocol_; }
 
   // Empty when nothing has changed since the last reading.
   std::optional<PointerState> ReadPointerState();
+  // Tells the platform that the main loop has nothing to do; it may rest the processor until the next interrupt.
+  void Idle() { protocol_->Idle(this); }
 
  private:
   Point ReadPosition();
-  PointerButton ReadButton();
+  efi::PointerButton ReadButton();
 
-  efi::Pointer* protocol_;
+  efi::PointerProtocol* protocol_;
   PointerState last_;
 };
 

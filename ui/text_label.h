@@ -14,7 +14,9 @@ namespace ui {
 
 class CTextLabel final : public CControl {
  public:
-  explicit CTextLabel(CElement& parent) : CControl(parent) {}
+  static constexpr ClassNameTag kClassTag{u"CTextLabel"};
+
+  explicit CTextLabel(CElement& parent) : CControl(parent) { SetClassTag(kClassTag); }
 
   const std::u16string& GetText() const { return text_; }
   void SetText(std::u16string_view text);

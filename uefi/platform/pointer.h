@@ -40,7 +40,7 @@ struct PointerProtocol {
   // A hidden pointer reports no buttons. The caller draws the pointer either way.
   Status(EFIAPI* SetVisibility)(PointerProtocol* self, PointerVisibility visibility);
   UnusedService unused17[3];
-  // Called once in every pass of an event loop, with the caller's own device record. The board may rest the
+  // Called when a pass of the main loop had nothing to do, with the caller's own device record. The board may rest the
   // processor until the next interrupt.
   void(EFIAPI* Idle)(void* device);
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "uefi/bytes.h"
-#include "uefi/guid.h"
+#include "uefi/platform/image_file.h"
 #include "ui/geometry.h"
 #include "ui/ref.h"
 
@@ -13,8 +13,7 @@ enum class Picture : uint16_t;
 
 namespace ui {
 
-// The image file that holds the interface's own pictures.
-inline constexpr Guid kUiImageFile = "CC5840D2-D8EA-459E-BAF4-349AC710EBBE"_guid;
+using efi::kUiImageFile;
 
 // A picture of an image file or, with id 0, the firmware file of that name as a whole.
 struct ImageSource {

@@ -1,0 +1,24 @@
+// From the bytes of a PNG, BMP or JPEG file to a picture.
+#pragma once
+
+#include "uefi/bytes.h"
+#include "ui/imaging/image.h"
+
+namespace ui {
+
+class ImageDecoder {
+ public:
+  virtual bool Recognizes(ByteSpan file) const = 0;
+  // A damaged or incomplete file fails as a whole.
+  virtual Result<Ref<Image>> Decode(ByteSpan file) const = 0;
+
+ protected:
+  ~ImageDecoder() = default;
+};
+
+// Chooses by the first bytes; null when no decoder knows them.
+const ImageDecoder* FindImageDecoder(ByteSpan file);
+
+Result<Ref<Image>> DecodeImage(ByteSpan file);
+
+}  // namespace ui

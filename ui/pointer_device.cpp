@@ -1,0 +1,34 @@
+#include "ui/pointer_device.h"
+
+#include "uefi/module_state.h"
+
+namespace ui {
+
+PointerDevice::PointerDevice(efi::PointerProtocol& protocol) : protocol_(&protocol) {
+  last_.position = ReadPosition();
+  last_.button = ReadButton();
+}
+
+Point PointerDevice::ReadPosition() {
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t z = 0;
+  protocol_->Update(protocol_);
+  if (Failed(protocol_->GetPosition(protocol_, &x, &y, &z))) return last_.position;
+  return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+efi::PointerButton PointerDevice::ReadButton() {
+  auto button = efi::PointerButton::None;
+  return Failed(protocol_->GetButton(protocol_, &button)) ? efi::PointerButton::None : button;
+}
+
+std::optional<PointerState> PointerDevice::ReadPointerState() {
+  PointerState state{.position = ReadPosition()};
+  IPointerOverlay* overlay = Seam<IPointerOverlay>::Get();
+  if (!overlay || !overlay->ClaimsPointer(state.position)) state.button = ReadButton();
+  if (std::exchange(last_, state) == state) return std::nullopt;
+  return state;
+}
+
+}  // namespace ui
