@@ -21,7 +21,7 @@ endif()
 include_directories(${CMAKE_SOURCE_DIR} ${GENERATED})
 add_compile_options(${FIRMWARE_CODE_FLAGS} -fdebug-compilation-dir=.
   -Wall -Wextra -Werror -Wimplicit-fallthrough -Wno-missing-field-initializers)
-add_link_options(-fuse-ld=lld -Wl,--gc-sections)
+add_link_options(-fuse-ld=lld-14 -Wl,--gc-sections)
 
 if(FIRMWARE)
   add_compile_options(-O2 -g -fno-asynchronous-unwind-tables)

@@ -90,7 +90,8 @@ def convert_relocations(table, sections):
 
 def hii_resource(package_list, address):
     """A resource tree (type, name, language) whose one leaf the loader publishes as the image's package list."""
-    indirect, directory_size, leaf_size, type_name = 0x80000000, 24, 16, struct.pack("<H6s", 3, "HII".encode("utf-16-le"))
+    indirect, directory_size, leaf_size = 0x80000000, 24, 16
+    type_name = struct.pack("<H6s", 3, "HII".encode("utf-16-le"))
     leaf = 3 * directory_size
     name = leaf + leaf_size
     tree = struct.pack("<12xHHII", 1, 0, indirect | name, indirect | directory_size)
@@ -150,7 +151,8 @@ def main():
     if arguments.hii:
         append_section(sections, ".rsrc", READ_ONLY, lambda address: hii_resource(arguments.hii.read_bytes(), address))
     append_section(sections, ".reloc", DISCARDABLE, lambda _: relocations)
-    arguments.output.write_bytes(write_pe(entry, sections, APPLICATION if arguments.application else BOOT_SERVICE_DRIVER))
+    subsystem = APPLICATION if arguments.application else BOOT_SERVICE_DRIVER
+    arguments.output.write_bytes(write_pe(entry, sections, subsystem))
 
 
 if __name__ == "__main__":

@@ -38,7 +38,8 @@ def make_file(name, guid, descriptions):
     sections += [data_section(kind, value) for kind, value in parts if kind != "needs"]
     sections.append(Section(SectionType.NAME, f"{name}\0".encode("utf-16-le")))
     is_driver = any(section.type == SectionType.PE32 for section in sections)
-    return File.make(guid or uuid.uuid5(NAME_SPACE, name), FileType.DRIVER if is_driver else FileType.FREEFORM, sections)
+    file_type = FileType.DRIVER if is_driver else FileType.FREEFORM
+    return File.make(guid or uuid.uuid5(NAME_SPACE, name), file_type, sections)
 
 
 def main():

@@ -82,7 +82,8 @@ class File(NamedTuple):
         body = pack_sections(sections)
         size = (_FILE_HEADER.size + len(body)).to_bytes(3, "little")
         checksum = -sum(_FILE_HEADER.pack(guid.bytes_le, 0, 0, file_type, 0, size, 0)) & 0xFF
-        return File(_FILE_HEADER.pack(guid.bytes_le, checksum, _NO_BODY_CHECKSUM, file_type, 0, size, _STATE_VALID) + body)
+        header = _FILE_HEADER.pack(guid.bytes_le, checksum, _NO_BODY_CHECKSUM, file_type, 0, size, _STATE_VALID)
+        return File(header + body)
 
     @property
     def guid(self):

@@ -176,7 +176,8 @@ class Machine:
             self.check_alive()
             if not was_on or time.monotonic() > deadline:
                 tail = "\n  ".join(self.diagnostics.splitlines()[-15:])
-                raise MachineError(f"{'Timed out' if was_on else 'The board is off'} waiting for {what}, after:\n  {tail}")
+                outcome = "Timed out" if was_on else "The board switched off"
+                raise MachineError(f"{outcome} while waiting for {what}, after:\n  {tail}")
             time.sleep(POLL_INTERVAL)
 
     def check_alive(self):

@@ -95,3 +95,13 @@ def test_the_firmware_and_the_harness_agree_on_the_variable_store(machine):
     machine.wait_for("listening")
     assert len(machine.variables.get("ConIn")) > 4
     assert machine.variables.get("Odd") == b"12345"
+
+
+@pytest.mark.parametrize("platform_language, fallback", [(b"de-DE\0", "Deutsch"), (None, "English")])
+def test_strings_come_from_the_hii_database_with_their_fallbacks(machine, platform_language, fallback):
+    machine.variables.set("PlatformLang", platform_language)
+    machine.change_firmware(add=["own_strings"])
+    machine.power_on()
+    assert machine.wait_for("in French: (.*)")[1] == "Français"
+    assert machine.wait_for("in Italian: (.*)")[1] == fallback
+    assert machine.wait_for("only in Russian: (.*)")[1] == "Привет"
