@@ -30,9 +30,11 @@ bool IsQuestionOp(IfrOp op) {
                Opcode::Date, Opcode::Time, Opcode::String, Opcode::OrderedList);
 }
 
-bool IsConditionOp(IfrOp op) {
-  return op.Is(Opcode::SuppressIf, Opcode::GrayOutIf, Opcode::DisableIf, Opcode::InconsistentIf, Opcode::NoSubmitIf);
-}
+bool IsVarStoreOp(IfrOp op) { return op.Is(Opcode::VarStore, Opcode::VarStoreEfi, Opcode::VarStoreNameValue); }
+
+bool IsCheckOp(IfrOp op) { return op.Is(Opcode::InconsistentIf, Opcode::NoSubmitIf); }
+
+bool IsConditionOp(IfrOp op) { return op.Is(Opcode::SuppressIf, Opcode::GrayOutIf, Opcode::DisableIf) || IsCheckOp(op); }
 
 bool IsExpressionOp(IfrOp op) {
   const auto between = [&](Opcode first, Opcode last) { return op.opcode() >= first && op.opcode() <= last; };

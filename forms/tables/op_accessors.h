@@ -11,7 +11,12 @@ namespace forms {
 // Whether the op begins with a question header.
 bool IsQuestionOp(IfrOp op);
 
-// SUPPRESS_IF, GRAY_OUT_IF, DISABLE_IF, INCONSISTENT_IF or NO_SUBMIT_IF.
+bool IsVarStoreOp(IfrOp op);
+
+// INCONSISTENT_IF or NO_SUBMIT_IF.
+bool IsCheckOp(IfrOp op);
+
+// SUPPRESS_IF, GRAY_OUT_IF, DISABLE_IF or a check.
 bool IsConditionOp(IfrOp op);
 
 // Whether the op is an operand or an operator of an expression.

@@ -1,0 +1,17 @@
+// Reads what a question's op and scope say about it: its flags, its defaults and how it is refreshed.
+#pragma once
+
+#include "forms/tables/records.h"
+
+namespace forms {
+
+// The control has its handle, op and conditions already.
+void ReadQuestionScope(ControlRecord& control);
+
+// Checkbox, or TaggedCheckbox when the scope holds the tag.
+ControlType GetCheckboxControlType(IfrOp checkbox);
+
+// The bytes that the question stores for a text: as much as fits, padded with NULs.
+Bytes StoredText(IfrOp question, std::u16string_view text);
+
+}  // namespace forms
