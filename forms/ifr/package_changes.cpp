@@ -111,10 +111,11 @@ void RemoveFormSetAtRunTime(efi::HiiHandle handle, const std::vector<PageIndex>&
   for (PageIndex index : pages) {
     if (FormPageViews* views = Seam<FormPageViews>::Get()) views->DropPage(index);
   }
-  for (PageIndex index : pages) {
-    PageRecord& page = Tables().pages[index];
+  // Last first, so that a formset that comes back with the same controls finds each in its old record.
+  for (auto index = pages.rbegin(); index != pages.rend(); ++index) {
+    PageRecord& page = Tables().pages[*index];
     page.handle = nullptr;
-    for (ControlRecord* control : std::exchange(page.controls, {})) ReleaseControlRecord(*control);
+    for (; !page.controls.empty(); page.controls.pop_back()) ReleaseControlRecord(*page.controls.back());
   }
   RetireRootEntries(handle);
   std::erase_if(FormSetEntries(), [&](const FormSetEntry& entry) { return entry.handle == handle; });

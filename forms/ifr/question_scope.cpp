@@ -30,7 +30,7 @@ Bytes ReadTypedValue(const ControlRecord& control, efi::IfrType type, ByteSpan v
   if (type == efi::IfrType::String && control.op.Is(Opcode::String, Opcode::Password)) {
     efi::StringId id = 0;
     CopyBytes(MutableBytesOf(id), value);
-    return StoredText(control.op, engine::GetHiiString(control.handle, id).value_or(u""));
+    return StoredValue(control.op, ElementBytes(engine::GetHiiString(control.handle, id).value_or(u"")));
   }
   const size_t width = type == efi::IfrType::Buffer ? value.size() : GetIfrTypeWidth(type);
   if (width == 0) return {};
@@ -136,8 +136,8 @@ ControlType GetCheckboxControlType(IfrOp checkbox) {
   return ControlType::Checkbox;
 }
 
-Bytes StoredText(IfrOp question, std::u16string_view text) {
-  return Resized(ElementBytes(text), GetQuestionStorageWidth(question));
+Bytes StoredValue(IfrOp question, ByteSpan value) {
+  return Resized(value, GetQuestionStorageWidth(question));
 }
 
 }  // namespace forms

@@ -11,7 +11,7 @@ void ReadQuestionScope(ControlRecord& control);
 // Checkbox, or TaggedCheckbox when the scope holds the tag.
 ControlType GetCheckboxControlType(IfrOp checkbox);
 
-// The bytes that the question stores for a text: as much as fits, padded with NULs.
-Bytes StoredText(IfrOp question, std::u16string_view text);
+// The bytes that the question stores for a number or a text: as many as fit, padded with zeros.
+Bytes StoredValue(IfrOp question, ByteSpan value);
 
 }  // namespace forms
