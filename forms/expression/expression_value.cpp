@@ -139,9 +139,8 @@ IfrOp ExpressionCursor::Take() {
 Result<std::u16string> TextOf(const ExpressionValue& value, efi::HiiHandle handle) {
   if (!value.isString()) return Status::Unsupported;
   if (value.text) return *value.text;
-  std::optional<std::u16string> text = engine::GetHiiString(handle, static_cast<efi::StringId>(value.number));
-  if (!text) return Status::NotFound;
-  return std::move(*text);
+  Result<std::u16string> text = engine::FindHiiString(handle, static_cast<efi::StringId>(value.number));
+  return text ? std::move(text) : Status::NotFound;
 }
 
 Result<int> CompareValues(const ExpressionValue& left, const ExpressionValue& right, efi::HiiHandle handle) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/base/wide_format.h"
-#include "engine/strings/hii_strings.h"
+#include "engine/base/format.h"
+#include "uefi/protocols/unicode_collation.h"
 #include "uefi/text.h"
 
 namespace forms {
@@ -47,7 +47,7 @@ class StringOperators {
 
   Result<Value> ChangeCase() {
     std::u16string text = TRY(Text(TRY(stack_.Pop())));
-    efi::UnicodeCollation* collation = engine::LocateUnicodeCollation();
+    efi::UnicodeCollation* collation = LocateUnicodeCollation();
     if (!collation) return Status::NotFound;
     (op_.Is(Opcode::ToLower) ? collation->StrLwr : collation->StrUpr)(collation, text.data());
     return Value::String(std::move(text));
@@ -57,7 +57,7 @@ class StringOperators {
     const auto [patternValue, textValue] = TRY(stack_.Pop<2>());
     const std::u16string pattern = TRY(Text(patternValue));
     const std::u16string text = TRY(Text(textValue));
-    efi::UnicodeCollation* collation = engine::LocateUnicodeCollation();
+    efi::UnicodeCollation* collation = LocateUnicodeCollation();
     if (!collation) return Status::NotFound;
     return Value::Boolean(collation->MetaiMatch(collation, text.c_str(), pattern.c_str()));
   }

@@ -32,7 +32,7 @@ void CollectOneOfOptions(const ControlRecord& control, IfrOp scope, std::vector<
 OptionList GetControlOptionList(const ControlRecord& control) {
   if (control.runtimeOptions) return {control.handle, *control.runtimeOptions};
   if (control.op.Is(efi::IfrOpcode::Checkbox)) {
-    return {engine::OwnStringPackage(), {{engine::IdOf(Str::Disabled), false}, {engine::IdOf(Str::Enabled), true}}};
+    return {engine::OwnHiiHandle(), {{efi::StringId(Str::Disabled), false}, {efi::StringId(Str::Enabled), true}}};
   }
   OptionList list{control.handle, {}};
   std::vector<IfrOp> conditions;

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "forms/tables/form_tables.h"
-#include "forms/values/callbacks.h"
+#include "forms/values/question_callbacks.h"
 #include "forms/values/question_values.h"
 #include "uefi/event.h"
 #include "uefi/module_state.h"
@@ -20,7 +20,7 @@ void OnRefreshGroupSignalled(const ControlRecord& control) {
   RefreshControlValueFromStorage(control);
   if (!control.callback) return;
   SaveControlValueBeforeChange(&control);
-  InvokeQuestionCallback(control, control.questionId, CallbackAction::Changing);
+  InvokeQuestionCallback(control, CallbackReason::Change);
 }
 
 void RegisterRefreshGroup(const ControlRecord& control) {

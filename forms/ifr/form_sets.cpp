@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/variables/default_sets.h"
 #include "engine/variables/variables.h"
 #include "forms/ifr/built_in_pages.h"
 #include "forms/ifr/form_set_walk.h"
@@ -55,7 +56,7 @@ void ParseFormSetIntoTables(FormSetEntry& entry, const std::vector<PageIndex>& f
 void FinishTableChanges(size_t formerVariableCount) {
   IndexQuestions();
   ResolveReferences();
-  engine::ResizeVariableSets(formerVariableCount);
+  engine::ResizeVariableCaches(formerVariableCount);
   PublishDynamicPageCount();
 }
 

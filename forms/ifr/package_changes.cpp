@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/variables/variables.h"
+#include "engine/variables/default_sets.h"
 #include "forms/ifr/control_pool.h"
 #include "forms/ifr/form_sets.h"
 #include "forms/ifr/hii_parse.h"

@@ -30,7 +30,7 @@ Bytes ReadTypedValue(const ControlRecord& control, efi::IfrType type, ByteSpan v
   if (type == efi::IfrType::String && control.op.Is(Opcode::String, Opcode::Password)) {
     efi::StringId id = 0;
     CopyBytes(MutableBytesOf(id), value);
-    return StoredValue(control.op, ElementBytes(engine::GetHiiString(control.handle, id).value_or(u"")));
+    return StoredValue(control.op, ElementBytes(engine::GetHiiString(control.handle, id)));
   }
   const size_t width = type == efi::IfrType::Buffer ? value.size() : GetIfrTypeWidth(type);
   if (width == 0) return {};

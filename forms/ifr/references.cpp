@@ -29,7 +29,7 @@ std::u16string GetDevicePathText(const DevicePath& path) {
 
 // The form in the formset at the device path; the formset's first page if it has no such form.
 PageRecord* FindPageByDevicePath(const ControlRecord& reference, efi::StringId devicePath, efi::FormId formId) {
-  const std::u16string text = engine::GetHiiString(reference.handle, devicePath).value_or(u"");
+  const std::u16string text = engine::GetHiiString(reference.handle, devicePath);
   const std::vector<PageRecord*> formSets = FindFormSetsByDevicePath(text);
   if (formSets.empty()) return nullptr;
   for (PageRecord& page : Tables().pages) {

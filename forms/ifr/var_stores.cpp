@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "engine/strings/hii_strings.h"
-#include "engine/variables/variables.h"
+#include "engine/variables/variable_store.h"
 #include "forms/ifr/parse_limits.h"
 #include "forms/tables/form_tables.h"
 #include "forms/tables/op_accessors.h"
@@ -70,7 +70,7 @@ std::optional<VariableIndex> VarStoreBindings::FindReusable(const VariableRecord
       if (IsAvailable(*variable)) return index;
     } else if (variable->name == declared.name) {
       // Two instances of one driver each keep a varstore of their own; a UEFI variable exists only once.
-      const bool shared = index == engine::kSetupVariable || engine::IsDirectEfiVariable(index);
+      const bool shared = index == engine::kSetupVariable || engine::IsDirectEfiVariable(index, *variable);
       if (shared || variable->owner == handle_ || (!variable->owner && variable->size == declared.size)) return index;
     }
   }
@@ -99,7 +99,7 @@ std::optional<VariableIndex> VarStoreBindings::FindQuestionVariable(IfrOp questi
 VariableIndex VarStoreBindings::NameValueVariable(VariableIndex store, IfrOp question) const {
   const auto header = question.As<efi::IfrQuestion>();
   VariableRecord named = Tables().variables[store];
-  named.name = engine::GetHiiString(handle_, header.varOffsetOrName).value_or(u"");
+  named.name = engine::GetHiiString(handle_, header.varOffsetOrName);
   named.varStoreId = header.varStoreId;
   named.size = static_cast<uint16_t>(GetQuestionStorageWidth(question));
 
