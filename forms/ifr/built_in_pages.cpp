@@ -11,13 +11,16 @@
 #include "forms/tables/op_accessors.h"
 #include "forms/tables/setup_data.h"
 #include "uefi/log.h"
+#include "uefi/platform/board_forms.h"
 
 namespace forms {
 namespace {
 
+using efi::BoardForm;
 using Opcode = efi::IfrOpcode;
 
-constexpr efi::FormId kBoardEntryForms[] = {10003, 10004, 10009, 10010, 10013, 10015, 10017, 10018};
+constexpr BoardForm kBoardEntryForms[] = {BoardForm::Favorites, BoardForm::Main, BoardForm::Tuning, BoardForm::Advanced,
+                                          BoardForm::Monitor, BoardForm::Boot, BoardForm::Tools, BoardForm::Exit};
 
 // Finds ops by their offset in a package, with the conditions around them. An offset is never trusted to be that of an
 // op: a package can change and keep its size.
@@ -180,8 +183,8 @@ void BindBuiltInRootPage(efi::HiiHandle handle) {
   }
   for (const BuiltInPage& builtIn : FormSetPages()) {
     const PageRecord& page = Tables().pages[builtIn.record.index];
-    const bool listed = std::count(std::begin(kBoardEntryForms), std::end(kBoardEntryForms), page.formId) != 0;
-    if (page.handle && listed && page.formSet.guid == kBoardFormSet) AddRootEntry(page);
+    const bool listed = std::count(std::begin(kBoardEntryForms), std::end(kBoardEntryForms), BoardForm{page.formId});
+    if (page.handle && listed && page.formSet.guid == efi::kBoardFormSetGuid) AddRootEntry(page);
   }
 }
 

@@ -14,7 +14,7 @@ void ShowParseLimitBox(const char16_t* message) {
   auto* console = Locate<efi::BootConsoleServices>();
   efi::Event timer = nullptr;
   if (console && Succeeded(console->DisplayTextBox(u" Unrecoverable Error", message, kBoxSeconds, &timer))) return;
-  if (auto* output = SystemTable().consoleOut) output->OutputString(output, message);
+  if (auto* output = SystemTable().conOut) output->OutputString(output, message);
 }
 
 }  // namespace

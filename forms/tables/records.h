@@ -22,9 +22,6 @@ using VariableIndex = uint32_t;
 inline constexpr PageIndex kRootPage = 0;
 inline constexpr PageIndex kNoPage = 0xFFFF;
 
-// The formset of the board's own settings.
-inline constexpr Guid kBoardFormSet = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
-
 // A condition that compares a listed variable with this value marks its control as the template of a list.
 inline constexpr uint16_t kListPlaceholder = 0xFFFF;
 
