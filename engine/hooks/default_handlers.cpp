@@ -5,6 +5,7 @@
 #include "engine/boot/boot_flow_table.h"
 #include "engine/boot/boot_now.h"
 #include "forms/tables/form_tables.h"
+#include "uefi/platform/board_forms.h"
 #include "uefi/text.h"
 
 namespace engine {
@@ -74,21 +75,9 @@ struct FormKey {
   bool operator==(const FormKey&) const = default;
 };
 
-// The forms that are the tabs of the advanced mode.
-constexpr FormKey kTopLevelForms[] = {
-    {forms::kBoardFormSet, 10003},  // Favourites
-    {forms::kBoardFormSet, 10004},  // Main
-    {forms::kBoardFormSet, 10009},  // Tuning
-    {forms::kBoardFormSet, 10010},  // Advanced
-    {forms::kBoardFormSet, 10013},  // Monitor
-    {forms::kBoardFormSet, 10015},  // Boot
-    {forms::kBoardFormSet, 10017},  // Tools
-    {forms::kBoardFormSet, 10018},  // Exit
-};
-
 constexpr FormKey kUnlistedForms[] = {
-    {forms::kBoardFormSet, 10001},  // The root of the board's formset.
-    {forms::kBoardFormSet, 10019},
+    {efi::kBoardFormSetGuid, efi::FormId(efi::BoardForm::Root)},
+    {efi::kBoardFormSetGuid, 10019},
     {"941BC855-BF7E-4FCB-882F-7AEAD15C9D47"_guid, 0},
 };
 
@@ -150,7 +139,7 @@ void InitOsIndicationsHook() {
 
 void ApplyPageFlagOverridesHook() {
   for (forms::PageRecord& page : forms::Tables().pages) {
-    if (IsAmong(page, kTopLevelForms)) page.parent = forms::kRootPage;
+    if (forms::IsBoardTopLevelPage(page)) page.parent = forms::kRootPage;
     if (IsAmong(page, kUnlistedForms)) {
       page.unlisted = true;
       page.dynamic = false;

@@ -11,16 +11,11 @@
 #include "forms/tables/op_accessors.h"
 #include "forms/tables/setup_data.h"
 #include "uefi/log.h"
-#include "uefi/platform/board_forms.h"
 
 namespace forms {
 namespace {
 
-using efi::BoardForm;
 using Opcode = efi::IfrOpcode;
-
-constexpr BoardForm kBoardEntryForms[] = {BoardForm::Favorites, BoardForm::Main, BoardForm::Tuning, BoardForm::Advanced,
-                                          BoardForm::Monitor, BoardForm::Boot, BoardForm::Tools, BoardForm::Exit};
 
 // Finds ops by their offset in a package, with the conditions around them. An offset is never trusted to be that of an
 // op: a package can change and keep its size.
@@ -183,8 +178,7 @@ void BindBuiltInRootPage(efi::HiiHandle handle) {
   }
   for (const BuiltInPage& builtIn : FormSetPages()) {
     const PageRecord& page = Tables().pages[builtIn.record.index];
-    const bool listed = std::count(std::begin(kBoardEntryForms), std::end(kBoardEntryForms), BoardForm{page.formId});
-    if (page.handle && listed && page.formSet.guid == efi::kBoardFormSetGuid) AddRootEntry(page);
+    if (page.handle && IsBoardTopLevelPage(page)) AddRootEntry(page);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "forms/tables/op_accessors.h"
 #include "uefi/module_state.h"
+#include "uefi/platform/board_forms.h"
 
 namespace forms {
 namespace {
@@ -73,6 +74,13 @@ PageRecord* FindFormSetPageByGuid(const Guid& formSet) {
   return FindLivePage([&](const PageRecord& page) { return page.formSet.guid == formSet; });
 }
 
+bool IsBoardTopLevelPage(const PageRecord& page) {
+  using enum efi::BoardForm;
+  constexpr efi::BoardForm kForms[] = {Favorites, Main, Tuning, Advanced, Monitor, Boot, Tools, Exit};
+  return page.formSet.guid == efi::kBoardFormSetGuid &&
+         std::count(std::begin(kForms), std::end(kForms), efi::BoardForm{page.formId}) != 0;
+}
+
 std::vector<PageRecord*> DynamicPages() {
   std::vector<PageRecord*> pages;
   for (PageRecord& page : Tables().pages) {
@@ -106,7 +114,8 @@ void IndexQuestions() {
   index.clear();
   for (const PageRecord& page : Tables().pages) {
     for (ControlRecord* control : page.controls) {
-      if (control->handle && (IsQuestionOp(control->op) || control->type == ControlType::Rule)) index.push_back(control);
+      if (control->handle && (IsQuestionOp(control->op) || control->type == ControlType::Rule))
+        index.push_back(control);
     }
   }
   std::stable_sort(index.begin(), index.end(), [](auto* left, auto* right) { return KeyOf(left) < KeyOf(right); });

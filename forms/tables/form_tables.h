@@ -49,6 +49,9 @@ std::optional<VariableIndex> FindVariableByKey(uint32_t key);
 PageRecord* FindPageByFormSetAndFormId(const Guid& formSet, efi::FormId formId);
 PageRecord* FindFormSetPageByGuid(const Guid& formSet);
 
+// Whether the page is one of the board's forms that the advanced mode shows as tabs.
+bool IsBoardTopLevelPage(const PageRecord& page);
+
 // The entry pages of the other drivers' formsets, in table order.
 std::vector<PageRecord*> DynamicPages();
 
