@@ -20,9 +20,6 @@ struct PointerEvent {
 };
 
 enum class UiEvent : uint32_t {
-  // A child has left its place in the paint order (a list that was open): containers restore their order.
-  LayoutChanged = 3,
-
   // Keys that a widget leaves to its container.
   Left = 0x9006,
   Right = 0x9007,
@@ -42,7 +39,6 @@ enum class UiEvent : uint32_t {
   FocusOut = 0x10002,
   PointerEnter = 0x10003,
   PointerLeave = 0x10004,
-  RedrawPage = 0x10009,
 };
 
 }  // namespace ui

@@ -27,13 +27,15 @@ LayoutBatch::~LayoutBatch() {
 
 void LayoutBatch::Flush() {
   BatchState& state = ModuleState<BatchState>();
-  const ScopedValue closed(state.depth, 0);
+  // The batch stays open meanwhile: a hundred rows that each find their height make their list due only once more.
+  const ScopedValue open(state.depth, state.depth + 1);
   // Inner layouts were mostly noted after the ones around them. Taking the newest first lets each outer one run once,
   // when the sizes inside it are final.
   while (!state.deferred.empty()) {
-    CElement* element = state.deferred.back().get();
-    state.deferred.pop_back();
-    if (element && element->layoutDeferred_) element->Relayout();
+    const std::vector<WeakRef<CElement>> due = std::exchange(state.deferred, {});
+    for (auto element = due.rbegin(); element != due.rend(); ++element) {
+      if (*element && (*element)->layoutDeferred_) (*element)->Relayout();
+    }
   }
 }
 

@@ -1,0 +1,89 @@
+#include "ui/widgets/labeled_value_control.h"
+
+#include "ui/application.h"
+
+namespace ui {
+namespace {
+
+constexpr int kRightEndWidth = 23;
+constexpr Size kIndicatorSize = {10, 10};
+constexpr int kIndicatorMargin = 5;
+constexpr uint8_t kMarkedTextAlpha = 100;
+
+}  // namespace
+
+CLabeledValueControl::CLabeledValueControl(CElement& parent)
+    : CCaptionedWidget(parent, Alignment::Start), indicator_(GetContent().AddChild()) {
+  Style().background = {.focused = kFocusWashColor, .hover = kHoverWashColor};
+  indicator_.SetSize(kIndicatorSize);
+}
+
+void CLabeledValueControl::ApplyAttribute(const AttributeRecord& record) {
+  switch (record.id) {
+    case Attribute::IndicatorPicture:
+      indicatorPicture_ = record.value.AsPicture();
+      break;
+    case Attribute::HoverIndicatorPicture:
+      hoverIndicatorPicture_ = record.value.AsPicture();
+      break;
+    // A row that takes the width of its text has no end to keep free.
+    case Attribute::Width:
+      ReserveAtRight(kRightEndWidth);
+      [[fallthrough]];
+    default:
+      CCaptionedWidget::ApplyAttribute(record);
+  }
+}
+
+void CLabeledValueControl::Arrange() {
+  CCaptionedWidget::Arrange();
+  const Size content = GetContent().GetSize();
+  indicator_.SetPosition(
+      {content.width - kIndicatorSize.width - kIndicatorMargin, content.height / 2 - kIndicatorSize.height / 2});
+}
+
+void CLabeledValueControl::UpdateVisualState() {
+  CCaptionedWidget::UpdateVisualState();
+  GetTextPart().SetAlpha(LooksMarked() ? kMarkedTextAlpha : kOpaque);
+  const OptionalPicture& picture = pointerAtRightEnd_ ? hoverIndicatorPicture_ : indicatorPicture_;
+  ShowPicture(indicator_, IsHovered() && IsEnabled() ? picture : std::nullopt);
+}
+
+void CLabeledValueControl::OnClick(const PointerEvent& event) {
+  if (IsAtRightEnd(event)) ReportAction(RowAction::Remove);
+}
+
+void CLabeledValueControl::OnAuxiliaryPointer(const PointerEvent& event) {
+  if (!IsAtRightEnd(event)) ReportAction(RowAction::Open);
+}
+
+void CLabeledValueControl::OnPointerEnter(const PointerEvent& event) {
+  pointerAtRightEnd_ = IsAtRightEnd(event);
+  CWidget::OnPointerEnter(event);
+  UpdateVisualState();
+}
+
+bool CLabeledValueControl::OnKey(KeyAction action) {
+  if (action == KeyAction::Enter) return true;
+  switch (GetApplication().GetLastKey().key.scanCode) {
+    case efi::ScanCode::F4:
+      ReportAction(RowAction::Open);
+      return true;
+    case efi::ScanCode::Delete:
+      ReportAction(RowAction::Remove);
+      return true;
+    default:
+      return CWidget::OnKey(action);
+  }
+}
+
+bool CLabeledValueControl::IsAtRightEnd(const PointerEvent& event) const {
+  const int right = GetPadding().x + GetContent().GetWidth();
+  return right - kRightEndWidth < event.x && event.x <= right;
+}
+
+void CLabeledValueControl::ReportAction(RowAction action) {
+  if (IsEnabled() && IsLive()) Report(ItemEvent::Activated, static_cast<uint64_t>(action));
+}
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+// What widgets need from the pages above them, and from the on-screen keyboard. Both are reached through `Seam`.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/widgets/widget_event.h"
+
+namespace ui {
+
+// The values are the bits of the board's state word.
+enum class StepKey : uint8_t { None = 0, Plus = 1 << 0, Minus = 1 << 1 };
+
+class IWidgetHost {
+ public:
+  virtual ~IWidgetHost() = default;
+
+  // Tells the user "Invalid Input Range", then shows the current page again with the focus on `item`.
+  virtual void ReportInvalidRange(WidgetItem* item) = 0;
+  // "+" and "-" commit a string as Enter does. The board learns which key it was while the commit lasts.
+  virtual void SetBoardStepKey(StepKey key) = 0;
+};
+
+enum class InputPanelMode : uint8_t { Decimal = 1, Hexadecimal, Text };
+
+class IInputPanel {
+ public:
+  virtual ~IInputPanel() = default;
+
+  virtual void ShowForEditing(InputPanelMode mode) = 0;
+  virtual void HideAfterEditing() = 0;
+  virtual bool IsUnderPointer() = 0;
+};
+
+}  // namespace ui
