@@ -152,8 +152,8 @@ struct RuntimeServices {
 
   Status(EFIAPI* GetTime)(Time* time, void* capabilities);
   Status(EFIAPI* SetTime)(const Time* time);
-  UnusedService getWakeupTime;
-  UnusedService setWakeupTime;
+  Status(EFIAPI* GetWakeupTime)(Boolean* enabled, Boolean* pending, Time* time);
+  Status(EFIAPI* SetWakeupTime)(Boolean enable, const Time* time);
   Status(EFIAPI* SetVirtualAddressMap)(size_t mapSize, size_t descriptorSize, uint32_t version, MemoryDescriptor* map);
   UnusedService convertPointer;
 

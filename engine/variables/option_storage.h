@@ -14,13 +14,11 @@ inline constexpr Guid kBootOrderChangedEvent = "1B6BC809-C986-4937-934F-1EA58622
 Status DeleteBootOption(uint16_t number);
 Status DeleteDriverOption(uint16_t number);
 
-void RestoreDeletedOptions();
+// Saves one of the order lists. Writes all that it can, and returns the first failure.
+Status SaveOrderVariable(VariableIndex index);
 
-// Each writes all that it can, and returns the first failure.
-Status SaveBootOrder();
-Status SaveDriverOrder();
-
-// Puts the disabled marker in place of the disabled entries of a working order list that was just read.
-void MarkDisabledEntries(VariableIndex index);
+// For a working order list that was just read from its store: the deleted options come back, and the disabled entries
+// become markers. Does nothing for another variable.
+void ResetOrderEdits(VariableIndex index);
 
 }  // namespace engine

@@ -24,14 +24,40 @@ inline constexpr VariableIndex kBootOptionCountVariable = 11;
 inline constexpr VariableIndex kBootNowCountVariable = 12;  // Counts each legacy device singly.
 inline constexpr VariableIndex kLegacyGroupCountVariable = 13;
 inline constexpr VariableIndex kLegacyGroupVariable = 15;  // Describes the legacy group that is being edited.
+inline constexpr VariableIndex kFirstListVariable = 17;
 inline constexpr VariableIndex kDynamicPageCountVariable = 18;
+inline constexpr VariableIndex kLastPageListVariable = 20;
 inline constexpr VariableIndex kDriverOptionCountVariable = 22;
 inline constexpr VariableIndex kDriverOrderVariable = 23;
 inline constexpr VariableIndex kAddDriverOptionVariable = 24;
 inline constexpr VariableIndex kDeleteDriverOptionVariable = 25;
+inline constexpr VariableIndex kLastListVariable = 30;
+inline constexpr VariableIndex kFirstSecureBootVariable = 47;
+inline constexpr VariableIndex kLastSecureBootVariable = 54;
 
 // The varstore id of the variable whose first word tells the board's forms that settings were saved in this run.
 inline constexpr uint32_t kSettingsSavedKey = 0xF017;
+
+struct VariableRange {
+  VariableIndex first;
+  VariableIndex last = first;
+};
+
+constexpr bool IsAmong(std::span<const VariableRange> ranges, VariableIndex index) {
+  for (const VariableRange& range : ranges) {
+    if (index >= range.first && index <= range.last) return true;
+  }
+  return false;
+}
+
+// These only drive the lists of the forms. They describe this boot, and are not settings.
+inline constexpr VariableRange kBookkeepingVariables[] = {
+    {kDriverListVariable},
+    {kDeleteBootOptionVariable, kLegacyGroupVariable},
+    {kFirstListVariable, kLastPageListVariable},
+    {kDriverOptionCountVariable},
+    {kAddDriverOptionVariable, kLastListVariable},
+};
 
 // The order lists, whose working copies hold a marker in place of each disabled entry.
 constexpr bool IsOrderVariable(VariableIndex index) {

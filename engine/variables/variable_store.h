@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/variables/variable_index.h"
+#include "uefi/variable.h"
 
 namespace engine {
 
@@ -13,5 +14,22 @@ Result<Buffer> ReadVariableByIndex(VariableIndex index);
 
 // Stores the value and leaves the working copy alone. A variable that is never written takes it without effect.
 Status StoreVariable(VariableIndex index, ByteSpan value);
+
+// The writes of a save, which fail only when something is lost: a store that refuses the value it already holds has
+// not failed, and neither has a variable without a store.
+Status SaveToStore(VariableIndex index, ByteSpan value);
+Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan value);
+
+// Collects the results of writes that all get their turn, whatever became of the earlier ones.
+class FirstFailure {
+ public:
+  void Note(Status status) {
+    if (Succeeded(status_) && Failed(status)) status_ = status;
+  }
+  Status status() const { return status_; }
+
+ private:
+  Status status_ = Status::Success;
+};
 
 }  // namespace engine

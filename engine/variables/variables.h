@@ -19,6 +19,7 @@ ChangeFlags& Changes();
 
 bool WorkingVariablesLoaded();
 VariableSet& WorkingVariables();
+void FreeWorkingVariables();
 
 // Drops every edit and reads the stores again. A variable that is not stored starts with its value in `fallback`.
 Status LoadWorkingVariables(const VariableSet* fallback = nullptr);
@@ -31,6 +32,9 @@ void RevertWorkingVariable(VariableIndex index);
 
 // Stores the value at once, and refreshes the working copy.
 Status WriteVariableByIndex(VariableIndex index, ByteSpan value);
+
+// Stores the working value, in the form that its store wants. After a failure the edits are still there.
+Status SaveWorkingVariable(VariableIndex index);
 
 // The working value, or the stored one while there is none.
 Result<Buffer> ReadWorkingOrStoredVariable(VariableIndex index);

@@ -31,6 +31,15 @@ VariableRecord* GetVariableRecord(size_t index);
 // The control at that position of the page, or null. A page without a formset has none.
 ControlRecord* GetPageControl(size_t page, size_t position);
 
+// Visits the controls of the pages that have a formset behind them, in page and form order.
+template <typename Visit>
+void ForEachLiveControl(Visit visit) {
+  for (const PageRecord& page : Tables().pages) {
+    if (!page.handle) continue;
+    for (const ControlRecord* control : page.controls) visit(*control);
+  }
+}
+
 // The first variable whose record satisfies the predicate.
 template <typename Predicate>
 std::optional<VariableIndex> FindVariable(Predicate matches) {

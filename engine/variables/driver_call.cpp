@@ -1,0 +1,24 @@
+#include "engine/variables/driver_call.h"
+
+#include "uefi/module_state.h"
+#include "uefi/protocol.h"
+
+namespace engine {
+
+std::optional<DriverCall>& CurrentDriverCall() { return ModuleState<std::optional<DriverCall>>(); }
+
+Result<efi::Handle> FindPackageListDriver(efi::HiiHandle handle) {
+  auto* database = Locate<efi::HiiDatabase>();
+  if (!database) return Status::NotFound;
+  efi::Handle driver = nullptr;
+  TRY(database->GetPackageListHandle(database, handle, &driver));
+  return driver;
+}
+
+Result<efi::HiiConfigAccess*> FindConfigAccess(efi::HiiHandle handle) {
+  auto* access = ProtocolOn<efi::HiiConfigAccess>(TRY(FindPackageListDriver(handle)));
+  if (!access) return Status::Unsupported;
+  return access;
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/variables/save_failure.h"
+
+#include "engine/base/format.h"
+#include "engine/post/boot_console.h"
+#include "engine/strings/hii_strings.h"
+#include "uefi/log.h"
+
+namespace engine {
+
+void ReportSaveFailure(Status status) {
+  Log("save failed: {}", status);
+  const std::u16string message = FormatWideString(u"%s\r\n(%r)", GetHiiString(Str::SaveFailed), status);
+  uint8_t answer = 0;
+  BootConsole().ShowMessageBox(GetHiiString(Str::Error).c_str(), message.c_str(), efi::BoxType::Ok, &answer);
+}
+
+}  // namespace engine

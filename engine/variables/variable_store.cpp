@@ -1,0 +1,74 @@
+#include "engine/variables/variable_store.h"
+
+#include "engine/variables/config_strings.h"
+#include "engine/variables/variables.h"
+#include "forms/tables/form_tables.h"
+#include "uefi/variable.h"
+
+namespace engine {
+namespace {
+
+constexpr VariableRange kDirectVariables[] = {
+    {kLanguageVariable, kLegacyGroupVariable},
+    {kDriverOptionCountVariable, kDeleteDriverOptionVariable},
+    {kFirstSecureBootVariable, kLastSecureBootVariable},
+};
+
+VariableId IdOf(const forms::VariableRecord& variable) { return {variable.name.c_str(), variable.guid}; }
+
+Result<Buffer> ReadWorkingCopyOnly(VariableIndex index, const forms::VariableRecord& variable) {
+  const ByteSpan working = WorkingVariables()[index];
+  Buffer value = TRY(Buffer::Allocate(std::max<size_t>(working.size(), variable.size)));
+  if (value.empty()) return Status::NotFound;
+  CopyBytes(value.span(), working);
+  return value;
+}
+
+}  // namespace
+
+bool IsDirectEfiVariable(VariableIndex index, const forms::VariableRecord& variable) {
+  return variable.kind == forms::VariableKind::Efi || IsAmong(kDirectVariables, index);
+}
+
+Result<Buffer> ReadVariableByIndex(VariableIndex index) {
+  forms::VariableRecord* variable = forms::GetVariableRecord(index);
+  if (!variable) return Status::InvalidParameter;
+  if (variable->workingCopyOnly) return ReadWorkingCopyOnly(index, *variable);
+  if (IsDirectEfiVariable(index, *variable)) return ReadVariable(IdOf(*variable), &variable->attributes);
+
+  // Until the forms are parsed there is no driver to ask, but the boot flow already needs the board's settings.
+  if (!variable->owner) return ReadVariable(IdOf(*variable));
+  return ReadVariableByConfigRouting(index, 0, variable->size);
+}
+
+Status StoreVariable(VariableIndex index, ByteSpan value) {
+  const forms::VariableRecord* variable = forms::GetVariableRecord(index);
+  if (!variable || value.empty()) return Status::InvalidParameter;
+  if (variable->neverWritten) return Status::Success;
+  if (IsDirectEfiVariable(index, *variable)) return WriteVariable(IdOf(*variable), variable->attributes, value);
+  return WriteVariableByConfigRouting(index, value);
+}
+
+Status SaveToStore(VariableIndex index, ByteSpan value) {
+  const forms::VariableRecord* variable = forms::GetVariableRecord(index);
+  if (!variable) return Status::InvalidParameter;
+  const bool direct = IsDirectEfiVariable(index, *variable);
+  if (value.empty() || (!direct && !variable->owner)) return Status::Success;
+
+  const Status status = StoreVariable(index, value);
+  if (Succeeded(status)) return Status::Success;
+  if (const Result<Buffer> stored = ReadVariableByIndex(index)) {
+    return SameBytes(*stored, value) ? Status::Success : status;
+  }
+  // Some drivers declare a varstore only to work on it in their callbacks, and neither give nor take a configuration.
+  const bool storeless = !direct && (status == Status::NotFound || status == Status::Unsupported);
+  return storeless ? Status::Success : status;
+}
+
+Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan value) {
+  const Status status = WriteVariable(id, attributes, value);
+  if (Succeeded(status) || SameBytes(ReadVariable(id).ValueOr({}), value)) return Status::Success;
+  return status;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "forms/values/runtime_strings.h"
+
+#include <map>
+#include <optional>
+
+#include "engine/strings/hii_strings.h"
+#include "uefi/module_state.h"
+
+namespace forms {
+namespace {
+
+struct PackageStrings {
+  std::map<std::u16string, efi::StringId, std::less<>> interned;
+  std::optional<efi::StringId> spare;  // The last temporary string, now empty.
+};
+
+PackageStrings& StringsOf(efi::HiiHandle handle) {
+  return ModuleState<std::map<efi::HiiHandle, PackageStrings>>()[handle];
+}
+
+// A driver may have replaced its strings since, or its handle may be another's by now.
+bool StillHolds(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {
+  const Result<std::u16string> present = engine::FindHiiString(handle, id);
+  return present && *present == text;
+}
+
+}  // namespace
+
+efi::StringId InternString(efi::HiiHandle handle, std::u16string_view text) {
+  auto& interned = StringsOf(handle).interned;
+  const auto known = interned.find(text);
+  if (known != interned.end() && StillHolds(handle, known->second, text)) return known->second;
+  return interned[std::u16string(text)] = engine::NewStringInAllLanguages(handle, text);
+}
+
+TemporaryString::TemporaryString(efi::HiiHandle handle, std::u16string_view text) : handle_(handle) {
+  const std::optional<efi::StringId> spare = std::exchange(StringsOf(handle).spare, std::nullopt);
+  id_ = spare && StillHolds(handle, *spare, u"") ? engine::SetStringInAllLanguages(handle, *spare, text)
+                                                 : engine::NewStringInAllLanguages(handle, text);
+}
+
+TemporaryString::~TemporaryString() {
+  if (id_ == engine::kNoString) return;
+  engine::ClearStringInAllLanguages(handle_, id_);
+  StringsOf(handle_).spare = id_;
+}
+
+}  // namespace forms
