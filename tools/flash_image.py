@@ -11,6 +11,8 @@ from tools.firmware_volume import (File, FileType, Section, SectionType, Volume,
                                    parse_sections)
 
 DROPPED_FROM_BASE = ("BdsDxe", "UiApp", "SetupBrowser", "DisplayEngine", "LogoDxe")
+# The setup starts the shell under another file name than the base has it.
+BASE_SHELL, SHELL = uuid.UUID("7C04A583-9E3E-4F1C-AD65-E05268D0B4D1"), uuid.UUID("C57AD6B7-0515-40A8-9D21-551652854E37")
 
 _LZMA_SECTION = uuid.UUID("EE4E5898-3914-4259-9D6E-DC7BD79403CF")
 _GUID_DEFINED_HEADER_SIZE = 20
@@ -57,6 +59,10 @@ class FlashImage:
             raise ValueError(f"two files have the GUID {file.guid}")
         self.drivers.files.append(file)
 
+    def rename(self, guid, new_guid):
+        self.drivers.files = [File.make(new_guid, file.type, file.sections) if file.guid == guid else file
+                              for file in self.drivers.files]
+
     def pack(self):
         volumes = pack_sections([*self._sections[:-1], Section(SectionType.VOLUME_IMAGE, self.drivers.pack())])
         guid = self.outer.files[self._container].guid
@@ -76,6 +82,7 @@ def main():
     arguments = parser.parse_args()
     image = FlashImage(arguments.base.read_bytes())
     image.remove(DROPPED_FROM_BASE)
+    image.rename(BASE_SHELL, SHELL)
     for path in arguments.files:
         image.add(File(path.read_bytes()))
     try:

@@ -1,6 +1,8 @@
 #include "uefi/load_option.h"
 
 #include "uefi/byte_writer.h"
+#include "uefi/protocol.h"
+#include "uefi/protocols/block_io.h"
 #include "uefi/text.h"
 
 namespace {
@@ -57,4 +59,19 @@ std::optional<uint16_t> OptionNumber(const ListedVariable& variable, std::u16str
     number = static_cast<uint16_t>(number << 4 | digit);
   }
   return number;
+}
+
+Result<DevicePath> ExpandHardDriveDevicePath(const DevicePath& path) {
+  const auto wanted = path.First(1).Find<efi::HardDriveNode>();
+  if (!wanted) return path;
+  for (const efi::Handle handle : HandlesWith(efi::BlockIo::kGuid)) {
+    Result<DevicePath> device = DevicePath::Of(handle);
+    if (!device || device->empty() || !ProtocolOn<efi::BlockIo>(handle)->media->logicalPartition) continue;
+    const auto partition = device->Nodes().back().As<efi::HardDriveNode>();
+    if (partition && partition->partitionNumber == wanted->partitionNumber &&
+        partition->signatureType == wanted->signatureType && partition->signature == wanted->signature) {
+      return device->Append(path.After(1));
+    }
+  }
+  return Status::NotFound;
 }

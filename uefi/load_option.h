@@ -19,6 +19,8 @@ inline constexpr std::u16string_view kKeyOptionPrefix = u"Key";
 // What a file system boots when nothing names a file on it.
 inline constexpr std::u16string_view kRemovableMediaFile = u"\\EFI\\BOOT\\BOOTX64.EFI";
 
+inline constexpr Guid kShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
+
 struct LoadOption {
   static constexpr uint32_t kActive = 0x01;
   static constexpr uint32_t kForceReconnect = 0x02;
@@ -44,3 +46,7 @@ ListedVariable OptionVariable(std::u16string_view prefix, uint16_t number);
 
 // The number of a global variable whose name is the prefix and four hexadecimal digits, in either case.
 std::optional<uint16_t> OptionNumber(const ListedVariable& variable, std::u16string_view prefix);
+
+// An option's path may start at a partition. This puts the drive before it: NotFound when no drive has the partition.
+// Any other path is returned as it is.
+Result<DevicePath> ExpandHardDriveDevicePath(const DevicePath& path);

@@ -39,6 +39,19 @@ class [[nodiscard]] TplGuard {
   efi::Tpl previous_;
 };
 
+// Lowers the task priority to application level for the length of a scope. Pending notifications run at once.
+class [[nodiscard]] ApplicationTpl {
+ public:
+  ApplicationTpl() : previous_(BootServices().RaiseTpl(efi::Tpl::HighLevel)) {
+    BootServices().RestoreTpl(efi::Tpl::Application);
+  }
+  ApplicationTpl(const ApplicationTpl&) = delete;
+  ~ApplicationTpl() { BootServices().RaiseTpl(previous_); }
+
+ private:
+  efi::Tpl previous_;
+};
+
 inline efi::Tpl CurrentTpl() { return TplGuard(efi::Tpl::HighLevel).Previous(); }
 
 struct PoolDeleter {

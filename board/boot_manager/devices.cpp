@@ -1,5 +1,6 @@
 #include "board/boot_manager/devices.h"
 
+#include "board/console_events.h"
 #include "uefi/device_path.h"
 #include "uefi/event.h"
 #include "uefi/protocol.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr Guid kRootBridgesConnectedGroup = "24A2D66F-EEDD-4086-9042-F26E4797EE69"_guid;
 constexpr VariableId kConsoleInputs{u"ConIn", efi::kGlobalVariableGuid};
 constexpr VariableId kConsoleOutputs{u"ConOut", efi::kGlobalVariableGuid};
+
+// The classes of the controllers that keyboards hang on.
+constexpr uint8_t kPciClassBridge = 0x06;
+constexpr uint8_t kPciClassSerialBus = 0x0C;
 
 constexpr uint16_t kAnyUsbId = 0xFFFF;
 constexpr efi::AcpiNode kPciRoot{.hid = 0x0A0341D0};
@@ -41,11 +46,11 @@ void Connect(efi::Handle handle, bool recursive) {
   BootServices().ConnectController(handle, nullptr, nullptr, recursive);
 }
 
-bool IsDisplay(efi::Handle handle) {
+uint8_t BaseClassOf(efi::Handle handle) {
   auto* pci = ProtocolOn<efi::PciIo>(handle);
   uint8_t baseClass = 0;
-  return Succeeded(pci->ReadConfiguration(pci, efi::PciWidth::Bits8, efi::kPciBaseClassOffset, 1, &baseClass)) &&
-         baseClass == efi::kPciClassDisplay;
+  pci->ReadConfiguration(pci, efi::PciWidth::Bits8, efi::kPciBaseClassOffset, 1, &baseClass);
+  return baseClass;
 }
 
 void WriteConsoleVariable(const VariableId& id, const std::vector<DevicePath>& consoles) {
@@ -75,7 +80,9 @@ void ConnectConsoles() {
 
   // A display's path is known only once its driver runs, and it becomes a console only once the variable names it.
   for (efi::Handle device : HandlesWith(efi::PciIo::kGuid)) {
-    if (IsDisplay(device)) Connect(device, false);
+    const uint8_t baseClass = BaseClassOf(device);
+    if (baseClass == efi::kPciClassDisplay) Connect(device, false);
+    if (baseClass == kPciClassBridge || baseClass == kPciClassSerialBus) Connect(device, true);
   }
   const std::vector<efi::Handle> displays = HandlesWith(efi::GraphicsOutput::kGuid);
   std::vector<DevicePath> paths;
@@ -84,12 +91,17 @@ void ConnectConsoles() {
   }
   WriteConsoleVariable(kConsoleOutputs, paths);
   for (efi::Handle display : displays) Connect(display, true);
+  Event::SignalGroup(kConsolesConnectedGroup);
 }
 
 void ConnectAllDevices() {
   do {
     for (efi::Handle handle : AllHandles()) Connect(handle, true);
   } while (DispatchWaitingDrivers());
+}
+
+void DisconnectAllDevices() {
+  for (efi::Handle handle : AllHandles()) BootServices().DisconnectController(handle, nullptr, nullptr);
 }
 
 }  // namespace board

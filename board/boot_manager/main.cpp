@@ -1,10 +1,13 @@
 // The platform's boot manager: it brings up the devices and then hands over to the setup driver.
 #include "board/boot_manager/devices.h"
+#include "board/boot_manager/options.h"
 #include "runtime/entry.h"
 #include "runtime/fatal.h"
 #include "uefi/log.h"
 #include "uefi/module_state.h"
+#include "uefi/platform/boot_console.h"
 #include "uefi/protocol.h"
+#include "uefi/variable.h"
 
 namespace {
 
@@ -15,20 +18,28 @@ struct BootDeviceSelection {
   void(EFIAPI* Entry)(BootDeviceSelection* self);
 };
 
-struct BootConsoleEntry {
-  static constexpr Guid kGuid = "8A91B1E1-56C7-4ADC-ABEB-1C2CA1729EFF"_guid;
+constexpr VariableId kPlatformLang{u"PlatformLang", efi::kGlobalVariableGuid};
+constexpr VariableId kPlatformLangCodes{u"PlatformLangCodes", efi::kGlobalVariableGuid};
+constexpr char kLanguages[] = "en-US;fr-FR;zh-cht;chs;ja-JP;de-DE;es-ES;ru-RU;ko-KR";
+constexpr char kDefaultLanguage[] = "en-US";
 
-  Status(EFIAPI* RunPostSetupAndBoot)();
-};
+void PublishLanguages() {
+  WriteVariable(kPlatformLangCodes, kVolatileRuntime, BytesOf(kLanguages));
+  if (!VariableExists(kPlatformLang)) WriteVariable(kPlatformLang, kPersistentRuntime, BytesOf(kDefaultLanguage));
+}
 
 void EFIAPI Run(BootDeviceSelection*) {
+  // The watchdog would end a password prompt, or the setup.
+  BootServices().SetWatchdogTimer(0, 0, 0, nullptr);
+  PublishLanguages();
   board::ConnectRootBridges();
   board::ConnectConsoles();
   board::ConnectAllDevices();
-  BootServices().SetWatchdogTimer(0, 0, 0, nullptr);
+  board::StartDriverOptions();
+  board::SyncBootOptions();
   Log("devices connected");
 
-  auto* setup = Locate<BootConsoleEntry>();
+  auto* setup = Locate<efi::BootConsoleServices>();
   if (!setup) Fatal("the image has no setup driver");
   for (;;) setup->RunPostSetupAndBoot();
 }

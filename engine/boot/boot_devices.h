@@ -8,9 +8,6 @@
 
 namespace engine {
 
-// The full path for one that starts at a partition, if some drive has that partition.
-std::optional<DevicePath> ExpandHardDriveDevicePath(const DevicePath& shortForm);
-
 // For a path that starts with a USB class or WWID node: the first file system with a loadable boot file on a device
 // that matches. Otherwise null.
 efi::Handle FindUsbBootFileSystem(const DevicePath& shortForm);

@@ -37,6 +37,8 @@ struct BootFlowState {
   unsigned nesting = 0;
   std::optional<uint16_t> hotKeyBootOption;
   uint16_t startPageIndex = 0;  // Where setup opens; 0 for its usual first page.
+
+  bool RequestPending() const { return enterSetupRequested || value != BootFlow::Normal; }
 };
 
 inline BootFlowState& Flow() { return ModuleState<BootFlowState>(); }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "uefi/module_state.h"
-#include "uefi/status.h"
+#include "uefi/variable.h"
 
 namespace engine {
+
+inline constexpr VariableId kBootNowCount{u"BootNowCount", "052E6EB0-F240-42C5-8309-45874545C6B4"_guid};
 
 struct BootNowState {
   uint16_t count = 0;

@@ -18,6 +18,8 @@ class SetupForms {
   virtual void RepairPasswordRecord() = 0;
 };
 
+inline SetupForms& Forms() { return *Seam<SetupForms>::Get(); }
+
 class GraphicalSetup {
  public:
   virtual ~GraphicalSetup() = default;

@@ -12,8 +12,6 @@ namespace engine {
 inline constexpr Guid kBeforeBootEvent = "3677770F-EFB2-43B2-B8AE-B302E9604882"_guid;
 inline constexpr Guid kAfterBootEvent = "8C12A959-70BC-4362-B437-B80514A1916E"_guid;
 
-inline constexpr Guid kShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
-
 // Whether a failure goes to the platform's status-code service.
 enum class ReportFailure : bool { No, Yes };
 

@@ -1,9 +1,13 @@
 // The power-on screen: it comes up as soon as the consoles are there, and from then on hot keys are polled.
 #pragma once
 
+#include "engine/security/passwords.h"
 #include "uefi/status.h"
 
 namespace engine {
+
+// What the user wants the power-on screen to show; Text unless the password record is whole.
+PostDisplay StoredPostDisplay();
 
 // The consoles that are already there are taken up before this returns.
 Status RegisterConsoleNotifications();
@@ -21,5 +25,9 @@ bool IsConsoleInGraphicsMode();
 
 // Blanks the screen, and tells the operating system that the logo is gone.
 void ClearLogoScreen();
+
+// Returns when a key is ready to be read. It also works in a notification, where nothing may be waited for.
+void WaitForKeyPress();
+void DiscardKeys();
 
 }  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/post/post_screen.h"
+
+#include "engine/base/engine_state.h"
+#include "engine/graphics/boot_logo_table.h"
+#include "engine/graphics/screen.h"
+#include "engine/hooks/hooks.h"
+#include "engine/post/hot_keys.h"
+#include "engine/post/logo.h"
+#include "engine/post/progress_box.h"
+#include "engine/strings/languages.h"
+#include "engine/text/post_messages.h"
+#include "engine/variables/variable_store.h"
+#include "uefi/event.h"
+#include "uefi/log.h"
+#include "uefi/platform/console_control.h"
+#include "uefi/platform/pointer.h"
+#include "uefi/protocol.h"
+
+namespace engine {
+namespace {
+
+constexpr Guid kConsoleProtocols[] = {efi::GraphicsOutput::kGuid, efi::ConsoleControl::kGuid,
+                                      efi::SimpleTextInput::kGuid, efi::SimpleTextOutput::kGuid,
+                                      efi::PointerProtocol::kGuid};
+
+constexpr Milliseconds kBackgroundKeyPollPeriod = 500ms;
+constexpr Milliseconds kKeyWaitPause = 10ms;
+
+struct PostScreenState {
+  std::vector<Event> arrivals;
+  bool screenStarted = false;  // With console control; a screen that came up without it is started again.
+  bool pollingStarted = false;
+  Event keyPollTimer;
+};
+
+PostScreenState& State() { return ModuleState<PostScreenState>(); }
+
+void SetConsoleMode(efi::ScreenMode mode) {
+  if (auto* control = Locate<efi::ConsoleControl>()) control->SetMode(control, mode);
+}
+
+bool LogoIsUp() { return Engine().graphicalPostActive && GraphicsOutputInterface(); }
+
+void FitTextScreenToConsole() {
+  const std::optional<TextSize> console = ConsoleTextSize();
+  const TextSize screen = TextScreenSize();
+  if (!console) {
+    SetTextScreenSize(kSmallTextScreen);
+  } else if (console->rows < screen.rows && console->columns < screen.columns) {
+    NarrowTextRows(console->columns);
+    SetTextScreenSize(*console);
+  } else if (console->rows > screen.rows && console->columns > screen.columns && !Engine().graphicalPostActive) {
+    SelectTextModeForScreenSize();
+  }
+}
+
+void ShowTextInsteadOfLogo() {
+  ClearLogoScreen();
+  ShowTextPostScreen();
+}
+
+void InitPostScreen() {
+  State().screenStarted = IsInstalled(efi::ConsoleControl::kGuid);
+  BuildLanguageTable();
+  Engine().graphicalPostActive = StoredPostDisplay() != PostDisplay::Text;
+  if (SystemTable().conOut) FitTextScreenToConsole();
+
+  if (LogoIsUp()) {
+    Engine().state = EngineState::GraphicalPost;
+    SwitchConsoleToGraphics();
+    RunHook(Hook::PostLogo, ShowPostLogoHook);
+    AdvanceProgressBox();
+    Log("logo shown");
+  }
+  if (SystemTable().conOut) {
+    if (!LogoIsUp()) ShowTextInsteadOfLogo();
+    RunHook(Hook::PostScreenReady);
+  }
+}
+
+// The screen is the same afterwards as before, whatever prompts came up.
+void AskForPowerOnPasswords() {
+  const Result<DecodedImage> logoScreen = LogoIsUp() ? CopyWholeScreen() : Status::NotFound;
+  if (!RunPostPasswordHook()) return;
+  if (logoScreen) {
+    SwitchConsoleToGraphics();
+    PutBackScreen(*logoScreen);
+  }
+  if (SystemTable().conOut && !LogoIsUp()) {
+    ForgetFlushedText();
+    ShowTextInsteadOfLogo();
+  }
+}
+
+void StartPostHotKeyPolling() {
+  State().pollingStarted = true;
+  LoadHotKeyOptions();
+  AskForPowerOnPasswords();
+  Event& timer = State().keyPollTimer = Event::Periodic(kBackgroundKeyPollPeriod, RunKeyPollHook).ValueOr({});
+  if (timer) timer.Signal();
+}
+
+void OnConsoleArrival() {
+  const bool hasDisplay = SelectGraphicsOutput() != nullptr;
+  if (Engine().state >= EngineState::SetupEntered) return;
+  if (!hasDisplay || !IsInstalled(efi::ConsoleControl::kGuid) || !IsInstalled(efi::SimpleTextOutput::kGuid)) return;
+  if (!State().screenStarted) InitPostScreen();
+  if (!State().pollingStarted && SystemTable().conIn) StartPostHotKeyPolling();
+}
+
+}  // namespace
+
+PostDisplay StoredPostDisplay() {
+  Buffer record = ReadVariableByIndex(kPasswordVariable).ValueOr({});
+  const bool whole = record.size() >= sizeof(PasswordRecord);
+  const PostDisplay display = whole ? PostDisplay{record[offsetof(PasswordRecord, display)]} : PostDisplay::Text;
+  Wipe(record.span());
+  return display;
+}
+
+Status RegisterConsoleNotifications() {
+  std::vector<Event> arrivals;
+  for (const Guid& protocol : kConsoleProtocols) arrivals.push_back(TRY(Event::OnProtocol(protocol, OnConsoleArrival)));
+  State().arrivals = std::move(arrivals);
+  State().arrivals.front().Signal();
+  return Status::Success;
+}
+
+void EnsurePostScreenStarted() {
+  SelectGraphicsOutput();
+  if (!State().screenStarted) InitPostScreen();
+  if (!State().pollingStarted) StartPostHotKeyPolling();
+}
+
+void StopPostKeyPolling() { State().keyPollTimer.Close(); }
+
+void SwitchConsoleToText() { SetConsoleMode(efi::ScreenMode::Text); }
+
+void SwitchConsoleToGraphics() { SetConsoleMode(efi::ScreenMode::Graphics); }
+
+bool IsConsoleInGraphicsMode() {
+  auto* control = Locate<efi::ConsoleControl>();
+  efi::ScreenMode mode = efi::ScreenMode::Text;
+  return control && Succeeded(control->GetMode(control, &mode, nullptr, nullptr)) && mode == efi::ScreenMode::Graphics;
+}
+
+void ClearLogoScreen() {
+  ClearGraphicsScreen();
+  RepublishBootLogoNotDisplayed();
+}
+
+void WaitForKeyPress() {
+  for (;; Stall(kKeyWaitPause)) {
+    const efi::SimpleTextInput* in = SystemTable().conIn;
+    if (!in) continue;
+    size_t index = 0;
+    if (Succeeded(BootServices().WaitForEvent(1, &in->waitForKey, &index))) return;
+    if (Succeeded(BootServices().CheckEvent(in->waitForKey))) return;
+  }
+}
+
+void DiscardKeys() {
+  efi::SimpleTextInput* in = SystemTable().conIn;
+  efi::InputKey key{};
+  while (in && Succeeded(in->ReadKeyStroke(in, &key))) continue;
+}
+
+}  // namespace engine
