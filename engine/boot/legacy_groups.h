@@ -35,6 +35,7 @@ struct LegacyGroup {
 
   size_t size() const { return kHeaderSize + entries.size() * sizeof(uint16_t); }
   bool Contains(uint16_t entry) const;
+  bool IsFor(const BootOptionRecord& option) const;  // By the device type alone.
 };
 
 // A group whose length is odd or does not fit is a failure.
@@ -42,7 +43,15 @@ Result<LegacyGroup> ReadLegacyGroup(ByteSpan order, size_t offset);
 Result<std::vector<LegacyGroup>> ReadLegacyGroups(ByteSpan order);
 void AppendLegacyGroup(ByteWriter& order, const LegacyGroup& group);
 
-// The Legacy BIOS's own table, not a copy. NotFound without a Legacy BIOS.
+// The Legacy BIOS's own data, not a copy.
+struct BbsInfo {
+  std::span<efi::BbsTableEntry> table;
+  uint16_t channelCount = 0;
+  void* channels = nullptr;  // What the drives on the IDE channels answered to IDENTIFY.
+};
+
+// NotFound without a Legacy BIOS.
+Result<BbsInfo> ReadBbsInfo();
 Result<std::span<efi::BbsTableEntry>> BbsTable();
 
 // Gives each legacy option its group and its devices, and drops from BootOrder those that have none.

@@ -24,9 +24,9 @@ enum class Hook : uint32_t {
   BeforeUefiBoot = 0xFFFF000B,  // The image is loaded and about to start.
   AfterUefiBoot = 0xFFFF000C,   // The image has returned.
   SettingsSaved = 0xFFFF000D,
-  DefaultsLoaded = 0xFFFF000E,       // A default set went into the working copy.
-  TimeoutLoop = 0xFFFF000F,          // Each pass of the wait for the boot timeout.
-  PasswordModifierKey = 0xFFFF0016,  // A key without character or scan code at the password prompt.
+  DefaultsLoaded = 0xFFFF000E,  // A default set went into the working copy.
+  TimeoutLoop = 0xFFFF000F,     // Each pass of the wait for the boot timeout.
+  KeyRefused = 0xFFFF0016,      // A text field or a password prompt has no use for a key.
   UserDefaultsRestored = 0xFFFF0017,
   DefaultSetsBuilt = 0xFFFF0018,
   ChangesDiscarded = 0xFFFF0019,

@@ -198,4 +198,6 @@ void ClearTextScreen() {
   MarkTextScreenDirty();
 }
 
+SavedTextScreen::~SavedTextScreen() { std::copy(cells_.begin(), cells_.end(), Screen().active.begin()); }
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "uefi/protocols/console.h"
 
@@ -75,5 +76,16 @@ void ClearConsole(CellAttribute attribute = kPlainText);
 
 // Blanks the image and the console.
 void ClearTextScreen();
+
+// Puts the image back as it was, to be shown by the next flush of its rows.
+class [[nodiscard]] SavedTextScreen {
+ public:
+  SavedTextScreen() : cells_(TextCells().begin(), TextCells().end()) {}
+  SavedTextScreen(const SavedTextScreen&) = delete;
+  ~SavedTextScreen();
+
+ private:
+  std::vector<TextCell> cells_;
+};
 
 }  // namespace engine

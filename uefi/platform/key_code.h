@@ -9,7 +9,8 @@ struct KeyRecord {
   InputKey key;
   uint32_t shiftState;
   uint8_t toggleState;
-  uint8_t reserved[11];  // The board's own; nothing here reads it.
+  uint32_t position;  // Of the key on the keyboard; 0 where the board cannot tell.
+  uint32_t reserved;
 };
 static_assert(sizeof(KeyRecord) == 20);
 

@@ -1,0 +1,45 @@
+// One field of the input dialog: a prompt, and between brackets the text that is being typed.
+#pragma once
+
+#include <string>
+
+#include "engine/security/secret_text.h"
+#include "engine/text/text_drawing.h"
+#include "forms/text/text_keys.h"
+
+namespace forms {
+
+class TextInputBox {
+ public:
+  TextInputBox(std::u16string prompt, const efi::InputFieldItem& item)
+      : prompt_(std::move(prompt)), text_(item.maxLength, item.text), masked_(item.masked) {}
+
+  const std::u16string& prompt() const { return prompt_; }
+  const engine::SecretText& text() const { return text_; }
+
+  void SetPosition(engine::TextPoint openingBracket) { position_ = openingBracket; }
+  void HandleKey(const TextKey& key);
+  void Draw(engine::CellAttribute colors, bool focused) const;
+
+  // Behind the text; nothing when the field is full.
+  std::optional<engine::TextPoint> Cursor() const;
+
+ private:
+  int Width() const { return static_cast<int>(text_.capacity()); }
+  bool Takes(char16_t character) const;
+
+  std::u16string prompt_;
+  engine::SecretText text_;
+  bool masked_;
+  engine::TextPoint position_;
+};
+
+constexpr bool IsPrintableAscii(char16_t character) { return character >= u' ' && character <= u'~'; }
+
+// One star for each character.
+inline std::u16string MaskOf(const engine::SecretText& text) { return std::u16string(text.view().size(), u'*'); }
+
+// Shows the console's cursor there, or hides it.
+void PlaceCursor(std::optional<engine::TextPoint> at);
+
+}  // namespace forms
