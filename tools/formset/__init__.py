@@ -1,0 +1,1 @@
+"""The formset compiler. docs/formsets.md describes its language."""
