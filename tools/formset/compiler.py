@@ -242,6 +242,7 @@ class FormSet:
     def _compile_hidden(self, arguments, statement):
         """A number that only expressions read."""
         place = self.place(arguments.name(), arguments.name("type", None))
+        arguments.number("id", None)
         arguments.name("name", None)
         control = Control(question_id=self.question_ids[id(statement)], place=place)
         size = place.type.size

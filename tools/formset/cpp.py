@@ -56,6 +56,8 @@ def source(formset, struct_name, header_name, blobs, factory_stores):
 
 namespace {{
 
+using namespace efi;
+
 struct Layouts : {struct_name} {{
 {_layout_assertions(formset)}}};
 
