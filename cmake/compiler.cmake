@@ -19,7 +19,7 @@ if(CCACHE)
 endif()
 
 include_directories(${CMAKE_SOURCE_DIR} ${GENERATED})
-add_compile_options(${FIRMWARE_CODE_FLAGS} -fdebug-compilation-dir=.
+add_compile_options(${FIRMWARE_CODE_FLAGS} -fdebug-compilation-dir=. -ffile-prefix-map=${CMAKE_SOURCE_DIR}=../..
   -Wall -Wextra -Werror -Wimplicit-fallthrough -Wno-missing-field-initializers)
 add_link_options(-fuse-ld=lld-14 -Wl,--gc-sections)
 

@@ -21,9 +21,6 @@ constexpr uint8_t kPciClassBridge = 0x06;
 constexpr uint8_t kPciClassSerialBus = 0x0C;
 
 constexpr uint16_t kAnyUsbId = 0xFFFF;
-constexpr efi::AcpiNode kPciRoot{.hid = 0x0A0341D0};
-constexpr efi::PciNode kLpcBridge{.function = 0, .device = 0x1F};
-constexpr efi::AcpiNode kPs2Keyboard{.hid = 0x030341D0};
 
 struct DxeServices {
   static constexpr Guid kGuid = "05AD34BA-6F02-4214-952E-4DA0398E2BB9"_guid;
@@ -74,9 +71,7 @@ void ConnectRootBridges() {
 void ConnectConsoles() {
   const efi::UsbClassNode usbKeyboard{kAnyUsbId, kAnyUsbId, efi::kUsbClassHid, efi::kUsbSubclassBoot,
                                       efi::kUsbProtocolKeyboard};
-  WriteConsoleVariable(kConsoleInputs,
-                       {DevicePath().AppendNode(usbKeyboard),
-                        DevicePath().AppendNode(kPciRoot).AppendNode(kLpcBridge).AppendNode(kPs2Keyboard)});
+  WriteConsoleVariable(kConsoleInputs, {DevicePath().AppendNode(usbKeyboard)});
 
   // A display's path is known only once its driver runs, and it becomes a console only once the variable names it.
   for (efi::Handle device : HandlesWith(efi::PciIo::kGuid)) {

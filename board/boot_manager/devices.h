@@ -6,7 +6,7 @@ namespace board {
 // Enumerates PCI, which brings the ACPI tables, and ends the phase in which only the firmware's own code runs.
 void ConnectRootBridges();
 
-// Makes the displays and all keyboards, present or future, the consoles, and starts them.
+// Makes the displays and all USB keyboards, present or future, the consoles, and starts them.
 void ConnectConsoles();
 
 // Connects every device, and starts the drivers that were waiting for what that brings, until nothing new appears.
