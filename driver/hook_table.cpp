@@ -4,11 +4,17 @@
 #include "driver/wiring.h"
 #include "engine/graphics/screen.h"
 #include "engine/hooks/default_handlers.h"
+#include "engine/platform/board_listeners.h"
+#include "engine/platform/board_settings.h"
+#include "engine/platform/legacy_tables.h"
+#include "engine/platform/secure_boot_state.h"
+#include "engine/platform/setup_exit.h"
 #include "engine/post/hot_keys.h"
 #include "engine/post/logo.h"
 #include "engine/post/password_checks.h"
 #include "engine/security/passwords.h"
 #include "engine/text/text_boxes.h"
+#include "forms/security/drive_unlock.h"
 #include "forms/values/changes.h"
 
 namespace driver {
@@ -22,37 +28,40 @@ Status LoadDefaultsHook(const VariableSet& defaults, const MessagePopupDescripto
 }
 
 constexpr HookRow kRows[] = {
-    {Hook::PostLogo, {ShowPostLogoHook, ShowHighResolutionPromptImage}},
-    {Hook::SetupPassword, {CheckSystemPasswordHook}},
+    {Hook::PostLogo, {ShowPostLogoHook, ShowHighResolutionPromptImage, SignalConsoleInputReadyHandler}},
+    {Hook::SetupPassword, {CheckSystemPasswordHook, NotifyBoardProtocolOnPasswordHook}},
     {Hook::BeforeBootAttempts, {}},
     {Hook::DriverEntry, {InitOsIndicationsHook, InstallPostKeyStateProtocol}},
     {Hook::BootFlowStart, {}},
-    {Hook::KeyPoll, {PollPostHotKeysHook}},
-    {Hook::BeforeLegacyBoot, {SetModeFromEdidPreferredTiming}},
+    {Hook::KeyPoll, {PollPostHotKeysHook, ForwardKeyPollToBoardProtocol}},
+    {Hook::BeforeLegacyBoot, {SetModeFromEdidPreferredTiming, ClearLegacyRsdpCopyHandler}},
     {Hook::AfterLegacyBoot, {DeleteLastBootVariable}},
-    {Hook::BeforeUefiBoot, {SetModeFromEdidPreferredTiming}},
-    {Hook::AfterUefiBoot, {}},
-    {Hook::SettingsSaved, {}},
-    {Hook::DefaultsLoaded, {}},
+    {Hook::BeforeUefiBoot,
+     {SetModeFromEdidPreferredTiming, PublishLegacyTablesHandler, CallHookProtocolFirstFunction,
+      StartWindowsBootManagerHandler}},
+    {Hook::AfterUefiBoot, {CallHookProtocolSecondFunction}},
+    {Hook::SettingsSaved, {IncrementSaveCounterHandler}},
+    {Hook::DefaultsLoaded, {PublishSecureBootStateHandler, PublishTpmStateHandler}},
     {Hook::TimeoutLoop, {}},
-    {Hook::PasswordModifierKey, {}},
+    {Hook::KeyRefused, {}},
     {Hook::UserDefaultsRestored, {}},
     {Hook::DefaultSetsBuilt, {}},
-    {Hook::ChangesDiscarded, {}},
+    {Hook::ChangesDiscarded, {PublishSecureBootStateHandler}},
     {Hook::VariableChanged, {}},
     {Hook::BootMenuChoice, {RecordBbsPopupAndBoot}},
-    {Hook::BeforeSetupReset, {}},
+    {Hook::BeforeSetupReset, {ClearExtendedCmosFlagHandler, DisableSsPreservationHandler}},
     {Hook::BeforeBootEntry, {}},
     {Hook::PostScreenReady, {}},
-    {Hook::FormsParsed, {ApplyPageFlagOverridesHook}},
-    {Hook::TextPostScreen, {}},
+    {Hook::FormsParsed,
+     {ApplyPageFlagOverridesHook, CaptureCpuFamilyVariable800F00Handler, CaptureCpuFamilyVariable810F00Handler}},
+    {Hook::TextPostScreen, {SignalConsoleInputReadyHandler}},
     {Hook::LogoDismissed, {}},
-    {Hook::SetupStarted, {}},
+    {Hook::SetupStarted, {RegisterSaveAdjustmentHandler}},
 };
 
 constexpr HookTable kHookTable = {
     .rows = kRows,
-    .postPassword = {GatePostPasswordCheck},
+    .postPassword = {GatePostPasswordCheck, forms::RegisterDriveSecurityNotify},
     .mapKey = {MapKeyToActionDefault},
     .encodePassword = {ScramblePasswordHook},
     .colorScheme = {GetColorSchemeDefault},

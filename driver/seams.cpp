@@ -4,6 +4,8 @@
 #include "forms/browser/setup_run.h"
 #include "forms/browser/setup_teardown.h"
 #include "forms/ifr/version_strings.h"
+#include "forms/security/password_prompts.h"
+#include "forms/text/console_boxes.h"
 #include "forms/values/changes.h"
 
 namespace driver {
@@ -23,6 +25,10 @@ class FormsEngine final : public engine::SetupForms {
 
 }  // namespace
 
-void BindSeams() { Seam<engine::SetupForms>::Bind<FormsEngine>(); }
+void BindSeams() {
+  Seam<engine::SetupForms>::Bind<FormsEngine>();
+  Seam<engine::TextBoxes>::Bind<forms::ConsoleBoxes>();
+  Seam<engine::SecurityPrompts>::Bind<forms::PasswordPrompts>();
+}
 
 }  // namespace driver

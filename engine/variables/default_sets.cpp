@@ -15,10 +15,6 @@ constexpr Guid kDefaultImageVendor = "4599D26F-1A11-49B8-B91F-858745CFF824"_guid
 constexpr VariableId kStdDefaults{u"StdDefaults", kDefaultImageVendor};
 constexpr VariableId kMfgDefaults{u"MfgDefaults", kDefaultImageVendor};
 
-constexpr VariableId kDefaultBootOrder{u"DefaultBootOrder", "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid};
-constexpr VariableId kDefaultDriverOrder{u"DefaultDriverOrder", "DE788BED-B6E2-4290-BDC8-2ABB65D62178"_guid};
-constexpr VariableId kDefaultLegacyDevOrder{u"DefaultLegacyDevOrder", "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid};
-
 constexpr size_t kPasswordsSize = offsetof(PasswordRecord, display);
 
 struct Defaults {

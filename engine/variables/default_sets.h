@@ -3,8 +3,15 @@
 #pragma once
 
 #include "engine/variables/variable_set.h"
+#include "uefi/variable.h"
 
 namespace engine {
+
+// The orders that loading the defaults goes back to.
+inline constexpr VariableId kDefaultBootOrder{u"DefaultBootOrder", "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid};
+inline constexpr VariableId kDefaultDriverOrder{u"DefaultDriverOrder", "DE788BED-B6E2-4290-BDC8-2ABB65D62178"_guid};
+inline constexpr VariableId kDefaultLegacyDevOrder{u"DefaultLegacyDevOrder",
+                                                   "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid};
 
 VariableSet& StdDefaultVariables();
 VariableSet& MfgDefaultVariables();

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Signalled while the working copy can still be changed for the save that follows.
+inline constexpr Guid kBeforeSaveEvent = "F7AE935C-E0CF-42C6-A634-E92D73AEB107"_guid;
+
 struct ChangeFlags {
   bool settingsChanged = false;  // A setting was edited in this boot.
   bool resetRequired = false;    // Leaving setup resets the machine.

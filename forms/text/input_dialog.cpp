@@ -19,23 +19,6 @@ constexpr int kFieldMargins = 12;
 constexpr int kTitleMargins = 8;
 constexpr int kPromptIndent = 6;
 
-// Lets a dialog that was called from a notification wait for keys like any other.
-class [[nodiscard]] ApplicationPriority {
- public:
-  ApplicationPriority() : previous_(Switch(efi::Tpl::Application)) {}
-  ApplicationPriority(const ApplicationPriority&) = delete;
-  ~ApplicationPriority() { Switch(previous_); }
-
- private:
-  static efi::Tpl Switch(efi::Tpl level) {
-    const efi::Tpl previous = BootServices().RaiseTpl(efi::Tpl::HighLevel);
-    BootServices().RestoreTpl(level);
-    return previous;
-  }
-
-  efi::Tpl previous_;
-};
-
 class InputDialog {
  public:
   InputDialog(std::span<efi::InputFieldItem> items, efi::InputValidator validator)
@@ -147,7 +130,8 @@ Status RunInputDialog(efi::HiiHandle strings, efi::StringId title, efi::InputFie
   std::u16string titleText = engine::GetHiiString(strings, title);
   if (titleText.empty()) return Status::Unsupported;
 
-  const ApplicationPriority priority;
+  // The dialog may have been called from a notification.
+  const ApplicationTpl priority;
   const ScopeExit restoreCursor(
       [console, visible = console->mode->cursorVisible] { console->EnableCursor(console, visible); });
   InputDialog dialog({fields, count}, validator);

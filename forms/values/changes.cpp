@@ -83,7 +83,7 @@ Status SaveChanges(Confirmation confirmation) {
   TRY(Ask(confirmation));
   if (CheckNoSubmitIf()) return Status::Aborted;
 
-  engine::SignalGuidEvent(kBeforeSaveEvent);
+  engine::SignalGuidEvent(engine::kBeforeSaveEvent);
   const std::optional<VariableIndex> savedFlag = FindVariableByKey(engine::kSettingsSavedKey);
   if (savedFlag && Changes().resetRequired) engine::SetVariableAs<uint16_t>(*savedFlag, 1);
 

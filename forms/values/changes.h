@@ -9,7 +9,6 @@
 namespace forms {
 
 // The events through which other drivers follow these steps.
-inline constexpr Guid kBeforeSaveEvent = "F7AE935C-E0CF-42C6-A634-E92D73AEB107"_guid;
 inline constexpr Guid kSavedEvent = "D84BEFF0-159A-4B60-9AB9-AC5C474BD3B1"_guid;
 inline constexpr Guid kDiscardedEvent = "AD138458-C1BF-4D2A-A806-6DFDA004024F"_guid;
 inline constexpr Guid kDefaultsLoadedEvent = "855FBEB3-0535-4A69-9B6C-2A90E5739707"_guid;
