@@ -225,7 +225,8 @@ class FormSet:
 
     def _static(self, code, arguments, statement, tail):
         """Even an empty scope counts: favourites tell the statements of a form apart by the ops in the scopes before."""
-        control = Control(self.strings.id_of(arguments.text()), self.help_of(statement), access=arguments.number("access", 0))
+        control = Control(self.strings.id_of(arguments.text()), access=arguments.number("access", 0))
+        control.help = 0 if code == Code.SUBTITLE else self.help_of(statement)
         scope = self.compile_scope(statement)
         return Op(code, pack("HH", control.prompt, control.help) + tail,
                   None if arguments.flag("noscope") else scope, control)

@@ -118,7 +118,7 @@ class _Page:
             elif op.code in _CONTROL_TYPES:
                 self._add_statement(op, condition)
 
-    def _add_check(self, op, question, condition):
+    def _add_check(self, op, question, condition=0):
         self.records.append(_control_record(Control(question_id=question.question_id), _CONTROL_TYPES[op.code],
                                             self.index, ordinal=self._ordinal, condition=condition or op.offset))
 
@@ -136,7 +136,7 @@ class _Page:
             return
         for inner in _descendants(op):
             if inner.code in _CHECKS:
-                self._add_check(inner, control, condition)
+                self._add_check(inner, control)
         self._ordinal += op.ops_in_scope()
 
     def _destination(self, control):

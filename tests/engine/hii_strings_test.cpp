@@ -1,0 +1,89 @@
+#include "engine/strings/hii_strings.h"
+
+#include "engine/strings/languages.h"
+#include "resources/strings/package_list.h"
+#include "tests/firmware/fixture.h"
+#include "tests/forms/every_op_formset.h"
+
+namespace engine {
+namespace {
+
+class HiiStringsTest : public FirmwareTest {
+ protected:
+  HiiStringsTest() {
+    RegisterOwnStrings(reinterpret_cast<const efi::PackageListHeader*>(DriverStringPackageList().data()));
+  }
+
+  void Store(const VariableId& variable, const std::string& text) {
+    firmware.variables.Put(variable, ByteSpanAt(text.c_str(), text.size() + 1));
+  }
+
+  // A driver with English strings only, to begin with.
+  const efi::HiiHandle other_ = firmware.hii.Add(EveryOpFormSet::PackageList());
+};
+
+TEST(Languages, TheBestMatchIsChosen) {
+  const struct {
+    const char* list;
+    const char* candidate;
+    const char* chosen;
+  } kCases[] = {
+      {"en-US;fr-FR", "fr", "fr-FR"}, {"en;en-US", "en-US", "en-US"},  {"en", "en-US", "en"},
+      {"es-ES", "en-US", "none"},     {"zh-a;zh-b", "zh-cht", "zh-b"}, {"en-US", "", "none"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(ChooseBestLanguage(SplitLanguageList(test.list), {test.candidate}).value_or("none"), test.chosen)
+        << test.candidate << " in " << test.list;
+  }
+}
+
+TEST_F(HiiStringsTest, TheCurrentLanguageStartsAsThePlatformsAndThenIsOurs) {
+  EXPECT_EQ(GetHiiString(Str::LanguageName), u"English");
+  Store(kPlatformLang, "de-DE");
+  EXPECT_EQ(GetHiiString(Str::LanguageName), u"Deutsch");
+  Store(kPlatformLang, "es-ES");
+  SetCurrentLanguage("ja-JP");
+  EXPECT_EQ(GetHiiString(Str::LanguageName), u"日本語");
+  EXPECT_EQ(GetStringWithLanguageFallback(OwnHiiHandle(), ToStringId(Str::LanguageName)).ValueOr({}), u"Español");
+}
+
+TEST_F(HiiStringsTest, AnOverlongPlatformLanguageFallsBackToEnglish) {
+  Store(kPlatformLang, std::string(5000, 'x'));
+  EXPECT_LT(CurrentLanguage().size(), 40u);
+  EXPECT_EQ(GetHiiString(Str::LanguageName), u"English");
+}
+
+TEST_F(HiiStringsTest, AStringIsFoundInWhicheverLanguageHasIt) {
+  const std::u16string longText(1000, u'é');
+  firmware.hii.PutString(other_, 900, longText, "fr-FR");
+  EXPECT_EQ(GetHiiString(other_, 900, "de-DE"), longText);
+  EXPECT_EQ(GetHiiString(other_, 300, "fr-FR"), u"Speed");
+  EXPECT_EQ(FindHiiString(other_, 901).status(), Status::NotFound);
+}
+
+TEST_F(HiiStringsTest, TheTableNamesEachLanguageInItselfAndARebuildTakesNoIds) {
+  Store(kPlatformLangCodes, "en-US;;ru-RU;");
+  BuildLanguageTable();
+  const size_t ids = firmware.hii.StringIds();
+  BuildLanguageTable();
+
+  ASSERT_EQ(LanguageTable().size(), 2u);
+  EXPECT_EQ(LanguageTable()[1].code, "ru-RU");
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), LanguageTable()[1].nameToken, "en-US"), u"Русский");
+  EXPECT_EQ(firmware.hii.StringIds(), ids);
+}
+
+TEST_F(HiiStringsTest, ANewStringReachesTheLanguagesBehindOneThatThePackageLacks) {
+  Store(kPlatformLangCodes, "en-US;fr-FR;de-DE");
+  BuildLanguageTable();
+  firmware.hii.PutString(other_, 1, u"Deutsch", "de");
+
+  const efi::StringId id = NewStringInAllLanguages(other_, u"first");
+  ASSERT_EQ(SetHiiStringForLanguage(other_, id, "en-US", u"second"), id);
+  EXPECT_EQ(GetHiiString(other_, id, "de-DE"), u"first");
+  EXPECT_EQ(GetHiiString(other_, id, "en-US"), u"second");
+  EXPECT_EQ(SetHiiStringForLanguage(other_, id, "fr-FR", u"third"), kNoString);
+}
+
+}  // namespace
+}  // namespace engine
