@@ -27,15 +27,10 @@ Status RefuseNestedSetup() {
 
 // The caller may have raised the priority, but the keyboard and the pointer need their timers to run.
 Status RunSetupAtApplicationLevel() {
-  const efi::Tpl callersLevel = BootServices().RaiseTpl(efi::Tpl::HighLevel);
-  BootServices().RestoreTpl(efi::Tpl::Application);
-
+  const ApplicationTpl lowered;
   if (efi::SimpleTextInput* keys = SystemTable().conIn) keys->Reset(keys, false);
   engine::StopPostKeyPolling();
-  const Status status = RunSetup();
-
-  BootServices().RaiseTpl(callersLevel);
-  return status;
+  return RunSetup();
 }
 
 Status ShowFormSets(const efi::HiiHandle* handles, size_t count, const Guid* formSet) {

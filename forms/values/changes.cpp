@@ -22,15 +22,13 @@ namespace {
 using engine::Changes;
 using engine::WorkingVariables;
 
-// The variables that defaults leave alone: the user's language and snapshot, and those that hold a command or a state.
+// The variables that defaults leave alone: the user's language and snapshot, and those that hold a command, a
+// state or the length of a list.
 constexpr engine::VariableRange kKeptByDefaults[] = {
-    {engine::kLanguageVariable},
-    {engine::kUserDefaultsVariable},
-    {engine::kDriveSecurityVariable},
-    {engine::kDeleteBootOptionVariable, engine::kAddBootOptionVariable},
-    {engine::kLegacyGroupCountVariable},
-    {engine::kLegacyGroupVariable},
-    {engine::kAddDriverOptionVariable, engine::kDeleteDriverOptionVariable},
+    {engine::kLanguageVariable},          {engine::kUserDefaultsVariable},
+    {engine::kDriveSecurityVariable},     {engine::kDeleteBootOptionVariable, engine::kLegacyGroupCountVariable},
+    {engine::kLegacyGroupVariable},       {engine::kDynamicPageCountVariable},
+    {engine::kDriverOptionCountVariable}, {engine::kAddDriverOptionVariable, engine::kDeleteDriverOptionVariable},
 };
 
 Status Ask(Confirmation confirmation) {

@@ -1,0 +1,300 @@
+#include "forms/values/question_callbacks.h"
+
+#include "engine/security/passwords.h"
+#include "engine/strings/hii_strings.h"
+#include "forms/browser/form_browser.h"
+#include "forms/browser/setup_screens.h"
+#include "forms/values/page_actions.h"
+#include "forms/values/question_values.h"
+#include "tests/forms/recorded_screens.h"
+#include "tests/forms/values_fixture.h"
+
+namespace forms {
+namespace {
+
+using namespace ifr;
+using efi::BrowserAction;
+using efi::BrowserActionRequest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class QuestionCallbacksTest : public ValuesTest {
+ protected:
+  static Result<std::u16string> BrowserData() {
+    char16_t text[64];
+    size_t size = sizeof text;
+    TRY(FormBrowser2Interface().BrowserCallback(nullptr, &size, text, true, &kFormSetGuid, u"Data"));
+    return std::u16string(text);
+  }
+
+  static Status SetBrowserData(std::u16string text) {
+    size_t size = (text.size() + 1) * sizeof(char16_t);
+    return FormBrowser2Interface().BrowserCallback(nullptr, &size, text.data(), false, nullptr, nullptr);
+  }
+
+  void RequestOn(BrowserAction action, BrowserActionRequest request) {
+    driver.onCallback = [=](FormDriver::Call call) {
+      if (call.action == action) call.request = request;
+      return Status::Success;
+    };
+  }
+
+  // Page 1 leads to 2, which leads back and on to 3. Nothing on them leads to 4.
+  void LoadLinkedPages() {
+    LoadDriver(Form(4, Numeric({.id = 4, .offset = 3}) + Ref(1)) + Form(1, Numeric({.flags = kCallback}) + Ref(2)) +
+                   Form(2, Numeric({.id = 2, .offset = 1}) + Ref(1) + Ref(3)) +
+                   Form(3, Numeric({.id = 3, .offset = 2}) + Numeric<uint64_t>({.id = 5, .offset = 0xFFFE})),
+               {1, 1, 1, 1});
+    Tables().currentPage = Page(1).index;
+    for (const efi::QuestionId id : {2, 3, 4}) Set(Control(id), 2);
+  }
+
+  RecordedScreens& screens = Seam<SetupScreens>::Bind<RecordedScreens>();
+};
+
+TEST_F(QuestionCallbacksTest, ADriverSeesARunFromOpenToCloseAndTheOldValueWhileItIsAsked) {
+  std::vector<std::u16string> seen;
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action <= BrowserAction::Changed) seen.push_back(*BrowserData());
+    if (call.action == BrowserAction::FormOpen) call.value.u8 = 99;
+    return Status::Success;
+  };
+  LoadDriver(Form(1, Numeric({.id = 1, .offset = 1, .flags = kCallback}) + Numeric({.id = 2})), {0xAA, 5});
+  EXPECT_EQ(Set(Control(1), 7), Status::Success);
+  RunFormCallbacksForAllPages(CallbackReason::FormClose);
+
+  EXPECT_THAT(driver.calls,
+              ElementsAre("FORM_OPEN 1 = 0", "RETRIEVE 1 = 5", "CHANGING 1 = 7", "CHANGED 1 = 7", "FORM_CLOSE 1 = 7"));
+  EXPECT_THAT(seen, ElementsAre(u"OFFSET=0&WIDTH=2&VALUE=05aa", u"OFFSET=0&WIDTH=2&VALUE=07aa"));
+
+  InvokeQuestionCallback(Control(1), CallbackReason::FormOpen);
+  EXPECT_EQ(Working(Control(1)), (Bytes{0xAA, 7})) << "form open stores nothing";
+}
+
+TEST_F(QuestionCallbacksTest, TheAnswerToChangingDecidesWhatIsKept) {
+  const struct {
+    Status answer;
+    BrowserActionRequest request;
+    uint8_t kept;
+    std::vector<std::string> calls;
+  } kCases[] = {
+      {Status::Success, {}, 8, {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
+      {Status::NotFound, {}, 8, {"CHANGING 1 = 7"}},
+      {Status::Unsupported, {}, 5, {"CHANGING 1 = 7"}},
+      {Status::AccessDenied, BrowserActionRequest::FormApply, 5, {"CHANGING 1 = 7"}},
+      {Status::Success, BrowserActionRequest::FormDiscard, 4, {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
+  };
+  LoadDriver(Form(1, Numeric({.flags = kCallback})), {4});
+  Tables().currentPage = Page(1).index;
+  for (const auto& test : kCases) {
+    SetQuestionBytes(Control(1), Bytes{5});
+    driver.calls.clear();
+    driver.onCallback = [&](FormDriver::Call call) {
+      if (call.action != BrowserAction::Changing) return Status::DeviceError;
+      call.value.u8 = 8;
+      call.request = test.request;
+      return test.answer;
+    };
+    EXPECT_EQ(Set(Control(1), 7), test.answer);
+    EXPECT_EQ(Working(Control(1)), Bytes{test.kept});
+    EXPECT_EQ(driver.calls, test.calls);
+    EXPECT_EQ(driver.buffer, Bytes{4});
+  }
+}
+
+TEST_F(QuestionCallbacksTest, AnOrderedListTravelsWhole) {
+  constexpr size_t kWidth = 4 * sizeof(uint64_t);
+  LoadDriver(Form(1, OrderedList({.flags = kCallback}, 4, Option<uint64_t>(9, 1))), Bytes(kWidth + 1, 1));
+  driver.onCallback = [&](FormDriver::Call call) {
+    EXPECT_EQ(call.type, efi::IfrType::Buffer);
+    if (call.action == BrowserAction::Changing) ++reinterpret_cast<uint8_t*>(&call.value)[kWidth - 1];
+    return Status::Success;
+  };
+  ChangeQuestionValue(Control(1), Bytes(kWidth, 2));
+
+  Bytes expected(kWidth - 1, 2);
+  expected.insert(expected.end(), {3, 1});
+  EXPECT_EQ(Working(Control(1)), expected);
+}
+
+TEST_F(QuestionCallbacksTest, AReturnedStringIsCutToItsQuestionAndUsesUpNoIds) {
+  constexpr efi::StringId kLongText = 30;
+  const auto handle = LoadDriver(Form(1, String({.flags = kCallback}, 2)), {0, 0, 0, 0, 0xEE});
+  firmware.hii.PutString(handle, kLongText, u"long text");
+  const size_t ids = firmware.hii.StringIds();
+
+  for (const auto& [answer, kept] : {std::pair{kLongText, u"lo"}, {0x7777, u"ab"}}) {
+    efi::StringId sent = 0;
+    driver.onCallback = [&, answer = answer](FormDriver::Call call) {
+      if (call.action != BrowserAction::Changing) return Status::Success;
+      sent = std::exchange(call.value.string, answer);
+      EXPECT_EQ(engine::GetHiiString(handle, sent), u"ab");
+      return Status::Success;
+    };
+    ChangeQuestionValue(Control(1), BytesOf(u"ab"));
+    EXPECT_EQ(WideTextOf(*GetQuestionBytes(Control(1))), kept);
+    EXPECT_EQ(Working(Control(1)).back(), 0xEE);
+    EXPECT_EQ(engine::GetHiiString(handle, sent), u"");
+  }
+  EXPECT_EQ(firmware.hii.StringIds(), ids);
+}
+
+TEST_F(QuestionCallbacksTest, APasswordIsEncodedExactlyOnce) {
+  firmware.variables.Put(kPasswords, Bytes(sizeof(engine::PasswordRecord)));
+  const efi::IfrPassword password{Question{.flags = kCallback}.Header(), 0, engine::kMaxPasswordLength};
+  Publish(FormSet(VarStore("Passwords", 81) + Form(1, Op(Code::Password, password))), driver.handle);
+  EnterSetup();
+
+  std::u16string seen;
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action == BrowserAction::Changing) seen = engine::GetHiiString(Control(1).handle, call.value.string);
+    return Status::Success;
+  };
+  SaveControlValueBeforeChange(&Control(1));
+  StorePendingControlText(&Control(1), u"secret");
+  InvokeQuestionCallback(Control(1), CallbackReason::Change);
+  EXPECT_EQ(seen, u"secret");
+
+  const Bytes encoded = ToBytes(engine::DuplicateEncodedPassword(u"secret", 40).bytes());
+  EXPECT_EQ(*GetQuestionBytes(Control(1)), encoded);
+  RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+  EXPECT_EQ(*GetQuestionBytes(Control(1)), encoded);
+}
+
+TEST_F(QuestionCallbacksTest, ActionsSendTheirStringsAndReferencesGetNoChanged) {
+  constexpr efi::StringId kConfiguration = 40, kPrompt = 41;
+  const efi::IfrAction action{Question{.flags = kCallback, .store = 0, .prompt = kPrompt}.Header(), kConfiguration};
+  const Ops reference = Op(Code::Ref, Question{.id = 2, .flags = kCallback, .store = 0}.Header(), efi::FormId{1});
+  const auto handle = LoadDriver(Form(1, Op(Code::Action, action) + reference), {0});
+  firmware.hii.PutString(handle, kConfiguration, u"GUID=0&NAME=0&PATH=01010600001f7fff0400&OFFSET=0&WIDTH=1&VALUE=2a");
+  driver.calls.clear();
+
+  InvokeQuestionCallback(Control(1), CallbackReason::Change);
+  SendActionQuestionCallback(Control(1));
+  InvokeQuestionCallback(Control(2), CallbackReason::Change);
+  NotifyQuestionChanged(handle, 9, 300);
+  EXPECT_THAT(driver.calls,
+              ElementsAre("CHANGING 1 = 40", "CHANGED 1 = 40", "CHANGING 1 = 41", "CHANGING 2 = 0", "CHANGED 9 = 300"));
+
+  EXPECT_EQ(RouteActionQuestionConfig(Control(1)), Status::Success);
+  EXPECT_EQ(driver.buffer, Bytes{0x2A});
+}
+
+TEST_F(QuestionCallbacksTest, ApplyingAFormStoresItAndThePagesItLeadsTo) {
+  LoadLinkedPages();
+  RequestOn(BrowserAction::Changed, BrowserActionRequest::FormSubmitExit);
+  Set(Control(1), 2);
+  EXPECT_EQ(driver.buffer, (Bytes{2, 2, 2, 1}));
+  EXPECT_EQ(Working(Control(1)), (Bytes{2, 2, 2, 2}));
+  EXPECT_THAT(screens.calls, ElementsAre("back"));
+
+  driver.routeStatus = Status::VolumeFull;
+  Set(Control(1), 3);
+  EXPECT_THAT(boxes.shown, ElementsAre(testing::HasSubstr("could not be saved")));
+  EXPECT_THAT(screens.calls, ElementsAre("back")) << "the page stays open";
+  EXPECT_EQ(Working(Control(1)), (Bytes{3, 2, 2, 2}));
+}
+
+TEST_F(QuestionCallbacksTest, DiscardingAFormReloadsItAndThePagesItLeadsTo) {
+  LoadLinkedPages();
+  RequestOn(BrowserAction::Changed, BrowserActionRequest::FormDiscardExit);
+  Set(Control(1), 2);
+  EXPECT_EQ(Working(Control(1)), (Bytes{1, 1, 1, 2}));
+  EXPECT_THAT(driver.configurations, IsEmpty());
+  EXPECT_THAT(screens.calls, ElementsAre("back"));
+}
+
+TEST_F(QuestionCallbacksTest, RequestsToLeaveOpenTheirDialogs) {
+  LoadLinkedPages();
+  using enum BrowserActionRequest;
+  for (const BrowserActionRequest request : {Reset, Submit, Exit, Reconnect}) {
+    RequestOn(BrowserAction::Changed, request);
+    Set(Control(1), 2);
+  }
+  EXPECT_THAT(screens.calls, ElementsAre("reset dialog", "save dialog", "exit dialog"));
+}
+
+TEST_F(QuestionCallbacksTest, ADriverUpdatesTheWorkingCopyBlockByBlock) {
+  const struct {
+    const char16_t* text;
+    Status status;
+    Bytes working;
+  } kCases[] = {
+      {u"OFFSET=0&WIDTH=4&VALUE=04030201", Status::Success, {1, 2, 3, 4}},
+      {u"OFFSET=3&WIDTH=1&VALUE=7&OFFSET=0000&WIDTH=0002&VALUE=5", Status::Success, {5, 0, 9, 7}},
+      {u"OFFSET=0&WIDTH=1&VALUE=01&OFFSET=3&WIDTH=2&VALUE=0101", Status::InvalidParameter, {9, 9, 9, 9}},
+      {u"OFFSET=ffffffffffffffff&WIDTH=2&VALUE=01", Status::InvalidParameter, {9, 9, 9, 9}},
+      {u"OFFSET=0&WIDTH=1&VALUE=0101", Status::InvalidParameter, {9, 9, 9, 9}},
+      {u"OFFSET=0&WIDTH=4", Status::InvalidParameter, {9, 9, 9, 9}},
+      {u"", Status::InvalidParameter, {9, 9, 9, 9}},
+  };
+  LoadDriver(Form(1, Numeric({.flags = kCallback})), {9, 9, 9, 9});
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(Narrow(test.text));
+    engine::LoadWorkingVariables();
+    driver.onCallback = [&](FormDriver::Call call) {
+      if (call.action == BrowserAction::Changed) EXPECT_EQ(SetBrowserData(test.text), test.status);
+      return Status::Success;
+    };
+    Set(Control(1), 9);
+    EXPECT_EQ(Working(Control(1)), test.working);
+  }
+}
+
+TEST_F(QuestionCallbacksTest, BrowserCallbackServesOnlyTheBuffersOfADriverThatIsBeingCalled) {
+  FormDriver twin(0x10);
+  twin.buffer = {0x22};
+  firmware.variables.Put(kValues, Bytes{0});
+  driver.buffer = {0x11};
+  Publish(FormSet(VarStore("Data", 1) + EfiVarStore("Values", 1, 2) +
+                  Form(1, Numeric({.flags = kCallback}) + Numeric({.id = 2, .flags = kCallback, .store = 2}))),
+          driver.handle);
+  Publish(FormSet(VarStore("Data", 1) + Form(1, Numeric({}))), twin.handle);
+  EnterSetup();
+  EXPECT_EQ(BrowserData().status(), Status::Unsupported);
+
+  driver.calls.clear();
+  driver.onCallback = [&](FormDriver::Call call) {
+    size_t size = 0;
+    const auto retrieve = [&](const Guid* guid, const char16_t* name) {
+      size = 0;
+      return FormBrowser2Interface().BrowserCallback(nullptr, &size, nullptr, true, guid, name);
+    };
+    EXPECT_EQ(retrieve(nullptr, nullptr), call.question == 1 ? Status::BufferTooSmall : Status::InvalidParameter);
+    EXPECT_EQ(size, call.question == 1 ? sizeof u"OFFSET=0&WIDTH=1&VALUE=11" : 0);
+    EXPECT_EQ(retrieve(&kFormSetGuid, u"Values"), Status::NotFound);
+    EXPECT_EQ(retrieve(&kFormSetGuid, nullptr), Status::NotFound);
+    EXPECT_EQ(*BrowserData(), u"OFFSET=0&WIDTH=1&VALUE=11");
+    return Status::Success;
+  };
+  RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+  EXPECT_EQ(driver.calls.size(), 2u);
+}
+
+TEST_F(QuestionCallbacksTest, ARefreshTakesAChangedStoreAndOtherwiseAsksTheDriver) {
+  LoadDriver(Form(1, Numeric<uint16_t>({.offset = 0x1A, .flags = kCallback})), Bytes(0x20));
+  driver.calls.clear();
+  driver.buffer[0x1A] = 4;
+  RefreshControlValueFromStorage(Control(1));
+  EXPECT_TRUE(driver.requests.back().ends_with(u"7fff0400&OFFSET=1a&WIDTH=2"));
+  EXPECT_EQ(*GetQuestionNumber(Control(1)), 4u);
+  EXPECT_THAT(driver.calls, IsEmpty());
+
+  RefreshControlValueFromStorage(Control(1));
+  EXPECT_THAT(driver.calls, ElementsAre("RETRIEVE 1 = 4"));
+}
+
+TEST_F(QuestionCallbacksTest, AFieldOfADateOrTimeThatIsOutOfRangeKeepsTheStoredOne) {
+  LoadDriver(Form(1, Op(Code::Date, efi::IfrDateOrTime{Question{}.Header(), 0}) +
+                         Op(Code::Time, efi::IfrDateOrTime{Question{.id = 2, .offset = 4}.Header(), 0})),
+             {0xE7, 0x07, 5, 7, 25, 30, 0});
+  efi::Time time{};
+  time.year = 2024, time.month = 13, time.day = 40, time.hour = 24, time.minute = 61, time.second = 59;
+  SetDateTimeValue(Control(1), time);
+  SetDateTimeValue(Control(2), time);
+  EXPECT_EQ(Working(Control(1)), (Bytes{0xE8, 0x07, 5, 7, 0, 30, 59}));
+  EXPECT_EQ(GetDateTimeValue(Control(2))->minute, 30);
+}
+
+}  // namespace
+}  // namespace forms

@@ -1,0 +1,210 @@
+#include "engine/hooks/hook_table.h"
+#include "engine/strings/languages.h"
+#include "forms/values/changes.h"
+#include "tests/forms/values_fixture.h"
+
+namespace forms {
+namespace {
+
+using namespace engine;
+using namespace ifr;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using VariablesTest = ValuesTest;
+
+// Of the variable "Data" of the fixture's driver.
+const std::u16string kGuidField = u"GUID=0f0f0f0f111122428333444455556666";
+const std::u16string kPathField = u"&PATH=01010600001f7fff0400";
+const std::u16string kDataHeader = kGuidField + u"&NAME=0044006100740061" + kPathField;
+
+TEST_F(VariablesTest, ReadsPastTheEndGiveZerosAndWritesGrowTheValue) {
+  firmware.variables.Put(kTimeout, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+  LoadWorkingVariables();
+
+  EXPECT_EQ(*GetVariableAs<uint32_t>(kTimeoutVariable, 6), 0x0807u);
+  EXPECT_EQ(*GetVariableAs<uint32_t>(kTimeoutVariable, 8), 0u);
+  EXPECT_EQ(SetVariableAs<uint16_t>(kTimeoutVariable, 0xBBAA, 10), Status::Success);
+  EXPECT_EQ(ToBytes(WorkingVariables()[kTimeoutVariable]), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0xAA, 0xBB}));
+  EXPECT_THAT(firmware.variables.writes, IsEmpty());
+
+  EXPECT_EQ(GetVariableAs<uint8_t>(999).status(), Status::InvalidParameter);
+  EXPECT_EQ(SetVariableAs<uint8_t>(999, 1), Status::InvalidParameter);
+}
+
+TEST_F(VariablesTest, AVariableThatAppearsLaterIsFoundByTheNextRead) {
+  LoadWorkingVariables();
+  EXPECT_FALSE(GetVariableAs<uint16_t>(kTimeoutVariable));
+  firmware.variables.Put(kTimeout, Bytes{7, 0});
+  EXPECT_EQ(*GetVariableAs<uint16_t>(kTimeoutVariable), 7);
+}
+
+TEST_F(VariablesTest, OnlySettingsCountAsChanges) {
+  static constexpr HookRow kRows[] = {{Hook::VariableChanged, {[] { Log("changed"); }}}};
+  UseHookTable({.rows = kRows});
+  LoadWorkingVariables();
+
+  SetVariableAs<uint16_t>(kBootNowCountVariable, 1);
+  SetVariableValueQuiet(kTimeoutVariable, 0, Bytes{1});
+  EXPECT_FALSE(Changes().settingsChanged || firmware.Logged("changed"));
+  SetVariableAs<uint16_t>(16, 1);
+  EXPECT_TRUE(Changes().settingsChanged && firmware.Logged("changed"));
+}
+
+TEST_F(VariablesTest, TheLanguageIsStoredAtOnceAndADiscardGoesBackToTheLastSave) {
+  const auto stored = [&] { return AsciiTextOf(firmware.variables.Get(kPlatformLang)); };
+  EnterSetup();
+
+  EXPECT_EQ(SetVariableAs<uint16_t>(kLanguageVariable, 2), Status::Success);
+  EXPECT_EQ(firmware.variables.Get(kPlatformLang), ToBytes(BytesOf("chs")));
+  uint32_t position = 0;
+  GetVariableValue(kLanguageVariable, 0, MutableBytesOf(position), ValueSource::StandardDefaults);
+  EXPECT_EQ(position, 2u);
+
+  EXPECT_EQ(SetVariableAs<uint16_t>(kLanguageVariable, 3), Status::InvalidParameter);
+  EXPECT_EQ(stored(), "chs");
+  DiscardChanges();
+  EXPECT_EQ(stored(), "en-US");
+  EXPECT_EQ(*GetVariableAs<uint16_t>(kLanguageVariable), 0);
+
+  SetVariableAs<uint16_t>(kLanguageVariable, 1);
+  ASSERT_TRUE(SaveSetupVariables());
+  DiscardChanges();
+  EXPECT_EQ(stored(), "fr-FR");
+}
+
+TEST_F(VariablesTest, EachKindOfStoreGetsItsExactRequests) {
+  constexpr efi::StringId kSpeed = 20, kLabel = 21;
+  driver.buffer = {9, 9, 9, 9};
+  driver.pairs = {{u"Speed", u"1A2"}, {u"Label", u"00410062"}};
+  firmware.variables.Put(kValues, Bytes{5});
+  const auto handle = Publish(FormSet(VarStore("Data", 4) + EfiVarStore("Values", 1, 2) + NameValueStore(3) +
+                                      Form(1, Numeric<uint32_t>({.id = 1}) + Numeric({.id = 2, .store = 2}) +
+                                                  Numeric<uint16_t>({.id = 3, .offset = kSpeed, .store = 3}) +
+                                                  String({.id = 4, .offset = kLabel, .store = 3}, 5))),
+                              driver.handle);
+  firmware.hii.PutString(handle, kSpeed, u"Speed");
+  firmware.hii.PutString(handle, kLabel, u"Label");
+  EnterSetup();
+
+  driver.requests.clear();
+  LoadWorkingVariables();
+  const std::u16string speed = kGuidField + u"&NAME=00530070006500650064" + kPathField + u"&Speed";
+  const std::u16string label = kGuidField + u"&NAME=004c006100620065006c" + kPathField + u"&Label";
+  EXPECT_THAT(driver.requests, ElementsAre(kDataHeader + u"&OFFSET=0&WIDTH=4", speed, label));
+  EXPECT_EQ(Working(Control(2)), Bytes{5});
+  EXPECT_EQ(Working(Control(3)), (Bytes{0xA2, 0x01}));
+  EXPECT_EQ(Working(Control(4)), (Bytes{'A', 0, 'b', 0, 0, 0, 0, 0, 0, 0}));
+
+  Set(Control(1), 0x04030201);
+  Set(Control(2), 6);
+  Set(Control(3), 0xBEEF);
+  Set(Control(4), u'Z');
+  ASSERT_TRUE(SaveSetupVariables());
+  EXPECT_THAT(driver.configurations,
+              ElementsAre(kDataHeader + u"&OFFSET=0&WIDTH=4&VALUE=04030201", speed + u"=BEEF&", label + u"=005A&"));
+  EXPECT_EQ(driver.buffer, (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(firmware.variables.Get(kValues), Bytes{6});
+}
+
+TEST_F(VariablesTest, ADriversAnswerIsCheckedAndFittedToTheVariable) {
+  const struct {
+    const char* name;
+    std::u16string answer;
+    Bytes value;
+  } kCases[] = {
+      {"short value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=1", {1, 0, 0}},
+      {"long value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=0504030201", {1, 2, 3}},
+      {"defaults behind it", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=030201&ALTCFG=0000&VALUE=090909", {1, 2, 3}},
+      {"no width", kDataHeader + u"&OFFSET=0&VALUE=030201", {}},
+      {"no header", u"OFFSET=0&WIDTH=3&VALUE=030201", {}},
+      {"nothing", u"", {}},
+  };
+  LoadDriver(Form(1, Numeric({})), {0, 0, 0});
+  for (const auto& test : kCases) {
+    driver.onExtract = [&](std::u16string) { return test.answer; };
+    EXPECT_EQ(ToBytes(ReadVariableByIndex(Control(1).variable).ValueOr({})), test.value) << test.name;
+  }
+}
+
+TEST_F(VariablesTest, ANetworkAdaptersOwnSettingsAreNeverWrittenBack) {
+  driver.buffer = {1};
+  Publish(
+      FormSet(VarStore("UndiNVData", 1, kStore, "A31ABB16-C627-475B-988E-7EE0776740F3"_guid) + Form(1, Numeric({}))),
+      driver.handle);
+  EnterSetup();
+  Set(Control(1), 2);
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_THAT(driver.configurations, IsEmpty());
+}
+
+TEST_F(VariablesTest, AFailedSaveIsShownKeepsTheEditsAndWritesTheRest) {
+  firmware.variables.Put(kTimeout, Bytes{3, 0});
+  LoadDriver(Form(1, Numeric({})), {1});
+  SetVariableAs<uint16_t>(kTimeoutVariable, 9);
+  Set(Control(1), 2);
+
+  firmware.variables.writeFilter = [](std::u16string_view) { return Status::OutOfResources; };
+  EXPECT_FALSE(SaveSetupVariables());
+  EXPECT_THAT(boxes.shown, ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_OUT_OF_RESOURCES)"));
+  EXPECT_EQ(driver.buffer, Bytes{2});
+  EXPECT_EQ(*GetVariableAs<uint16_t>(kTimeoutVariable), 9);
+  EXPECT_FALSE(Changes().changesSaved);
+  EXPECT_EQ(firmware.handles.Installations(kSavedEvent), 0u);
+
+  Set(Control(1), 3);
+  driver.routeStatus = Status::DeviceError;
+  EXPECT_EQ(SaveChanges(), Status::OutOfResources);
+  firmware.variables.writeFilter = nullptr;
+  EXPECT_EQ(SaveChanges(), Status::DeviceError);
+  EXPECT_EQ(Working(Control(1)), Bytes{3});
+
+  driver.routeStatus = Status::Success;
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_EQ(firmware.variables.Get(kTimeout), (Bytes{9, 0}));
+  EXPECT_EQ(driver.buffer, Bytes{3});
+  EXPECT_TRUE(Changes().changesSaved);
+}
+
+TEST_F(VariablesTest, AStoreThatLosesNothingHasNotFailed) {
+  firmware.variables.Put(kTimeout, Bytes{3, 0});
+  LoadDriver(Form(1, Numeric({})), {1});
+  firmware.variables.writeFilter = [](std::u16string_view) { return Status::WriteProtected; };
+  driver.routeStatus = Status::WriteProtected;
+  EXPECT_TRUE(SaveSetupVariables()) << "read-only, but unchanged";
+
+  Set(Control(1), 2);
+  driver.routeStatus = Status::NotFound;
+  EXPECT_FALSE(SaveSetupVariables());
+  driver.onExtract = [](std::u16string) { return Status::NotFound; };
+  EXPECT_TRUE(SaveSetupVariables()) << "a varstore that is only for callbacks";
+}
+
+TEST_F(VariablesTest, AFormThatRefusesItsValuesStopsTheSaveBeforeAnyoneHearsOfIt) {
+  LoadDriver(Form(1, Numeric({}, NoSubmitIf(EqIdVal(1, 2)))), {1});
+  Set(Control(1), 2);
+  EXPECT_FALSE(SaveSetupVariables());
+  EXPECT_EQ(driver.buffer, Bytes{1});
+  EXPECT_EQ(firmware.handles.Installations(kBeforeSaveEvent), 0u);
+}
+
+TEST_F(VariablesTest, APendingResetIsFlaggedToTheFormsAndOutlivesADiscardOnlyAfterASave) {
+  driver.buffer = {0, 0};
+  Publish(FormSet(VarStore("Saved", 2, kSettingsSavedKey) + Form(1)), driver.handle);
+  EnterSetup();
+
+  Changes().resetRequired = true;
+  DiscardChanges();
+  EXPECT_FALSE(Changes().resetRequired);
+  SaveChanges();
+  EXPECT_EQ(driver.buffer, (Bytes{0, 0}));
+
+  Changes().resetRequired = true;
+  SaveSetupVariables();
+  EXPECT_EQ(driver.buffer, (Bytes{1, 0}));
+  DiscardChanges();
+  EXPECT_TRUE(Changes().resetRequired);
+}
+
+}  // namespace
+}  // namespace forms
