@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/variables/default_sets.h"
 #include "engine/variables/variables.h"
 #include "forms/ifr/built_in_pages.h"
 #include "forms/ifr/form_set_walk.h"
@@ -53,10 +52,9 @@ void ParseFormSetIntoTables(FormSetEntry& entry, const std::vector<PageIndex>& f
   Log("formset parsed: {} {}", guid, status);
 }
 
-void FinishTableChanges(size_t formerVariableCount) {
+void FinishTableChanges() {
   IndexQuestions();
   ResolveReferences();
-  engine::ResizeVariableCaches(formerVariableCount);
   PublishDynamicPageCount();
 }
 

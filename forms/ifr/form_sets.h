@@ -23,7 +23,7 @@ Result<FormSetEntry*> AddFormSetEntry(efi::HiiHandle handle);
 void ParseFormSetIntoTables(FormSetEntry& entry, const std::vector<PageIndex>& formerPages = {});
 
 // Brings up to date what depends on the tables as a whole, after formsets came or went: the question index, the
-// destinations of references, the variable sets and the published count of dynamic pages.
-void FinishTableChanges(size_t formerVariableCount);
+// destinations of references and the published count of dynamic pages.
+void FinishTableChanges();
 
 }  // namespace forms

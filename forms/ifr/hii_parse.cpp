@@ -1,5 +1,6 @@
 #include "forms/ifr/hii_parse.h"
 
+#include "engine/variables/default_sets.h"
 #include "forms/ifr/built_in_pages.h"
 #include "forms/ifr/control_pool.h"
 #include "forms/ifr/form_sets.h"
@@ -31,7 +32,8 @@ Status ExportFormSets() {
 Status ParseHiiDatabase() {
   FreeFormTables();
   if (Tables().pages.empty()) return Status::NotReady;
-  const size_t builtInVariableCount = Tables().variables.size();
+  // Only the built-in variables keep their indices; the values of all others must go.
+  engine::ResizeVariableCaches(Tables().variables.size());
   TRY(StartPackageNotifications());
   TRY(ExportFormSets());
 
@@ -44,7 +46,7 @@ Status ParseHiiDatabase() {
   BindBuiltInRootPage(entries.empty() ? nullptr : entries.front().handle);
   for (FormSetEntry* entry : unbound) ParseFormSetIntoTables(*entry);
 
-  FinishTableChanges(builtInVariableCount);
+  FinishTableChanges();
   Log("forms parsed: {} formsets, {} pages, {} variables", entries.size(), Tables().pages.size(),
       Tables().variables.size());
   return Status::Success;

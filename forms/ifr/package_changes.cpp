@@ -133,7 +133,8 @@ bool ReplaceFormSet(efi::HiiHandle handle) {
   if (entry) ParseFormSetIntoTables(**entry, formerPages);
   const std::vector<PageIndex> pages = PagesOf(handle);
   for (PageIndex index : pages) placement.Restore(Tables().pages[index]);
-  FinishTableChanges(formerVariableCount);
+  engine::ResizeVariableCaches(formerVariableCount);
+  FinishTableChanges();
   if (!entry) ReleaseVariables(handle);
 
   for (PageIndex index : pages) engine::CopyPageControlDefaults(Tables().pages[index], formerVariableCount);
