@@ -73,7 +73,8 @@ void ShowSystemInformation(efi::HiiHandle forms) {
 
   const efi::ProcessorRecord* processor = nullptr;
   auto* names = Locate<efi::ProcessorNameProtocol>();
-  if (names && Succeeded(names->GetProcessor(names, 0, &processor))) Show(forms, String::Processor, Widen(processor->name));
+  if (names && Succeeded(names->GetProcessor(names, 0, &processor)))
+    Show(forms, String::Processor, Widen(processor->name));
 
   if (const auto* info = Locate<efi::BoardInfoProtocol>()) {
     Show(forms, String::ProcessorSpeed, Decimal(info->processorMegahertz) + u" MHz");

@@ -76,7 +76,9 @@ class Evaluator {
 
   Result<Value> Question(efi::QuestionId id) const { return GetQuestionValueById(id, control_.page); }
 
-  uint16_t Constant(uint16_t value) const { return value == kListPlaceholder ? control_.listIndex.value_or(value) : value; }
+  uint16_t Constant(uint16_t value) const {
+    return value == kListPlaceholder ? control_.listIndex.value_or(value) : value;
+  }
 
   Result<Value> EqualsConstant(efi::IfrEqIdVal operands) const {
     return Value::Boolean(TRY(Question(operands.questionId)).number == Constant(operands.value));

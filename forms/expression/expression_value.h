@@ -51,8 +51,8 @@ class OperandStack {
   std::vector<ExpressionValue> values_;
 };
 
-// The ops of the expression that begins at `first`, without the ENDs of the scopes that it opens. It ends with the scope
-// of its first op, or else at the first op that is not part of an expression.
+// The ops of the expression that begins at `first`, without the ENDs of the scopes that it opens. It ends with the
+// scope of its first op, or else at the first op that is not part of an expression.
 class ExpressionCursor {
  public:
   explicit ExpressionCursor(IfrOp first) : next_(first), endsWithScope_(first.opensScope()) {}

@@ -21,8 +21,6 @@ class FormPageViews {
 
   // The page on screen was dropped; this one takes its place. It is the same page whenever that came back.
   virtual void ShowPage(PageIndex page) = 0;
-
-
 };
 
 // Brings the tables, the variables and the views up to date. Costs nothing when no package has changed.

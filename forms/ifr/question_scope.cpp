@@ -136,8 +136,6 @@ ControlType GetCheckboxControlType(IfrOp checkbox) {
   return ControlType::Checkbox;
 }
 
-Bytes StoredValue(IfrOp question, ByteSpan value) {
-  return Resized(value, GetQuestionStorageWidth(question));
-}
+Bytes StoredValue(IfrOp question, ByteSpan value) { return Resized(value, GetQuestionStorageWidth(question)); }
 
 }  // namespace forms

@@ -23,7 +23,8 @@ Result<DevicePath> GetPackageListDevicePath(efi::HiiHandle handle) {
 std::u16string GetDevicePathText(const DevicePath& path) {
   auto* converter = Locate<efi::DevicePathToText>();
   if (!converter) return {};
-  const PoolPtr<char16_t> text(converter->ConvertDevicePathToText(path.raw(), /*displayOnly=*/false, /*shortcuts=*/false));
+  const PoolPtr<char16_t> text(
+      converter->ConvertDevicePathToText(path.raw(), /*displayOnly=*/false, /*shortcuts=*/false));
   return text ? text.get() : u"";
 }
 

@@ -34,7 +34,9 @@ bool IsVarStoreOp(IfrOp op) { return op.Is(Opcode::VarStore, Opcode::VarStoreEfi
 
 bool IsCheckOp(IfrOp op) { return op.Is(Opcode::InconsistentIf, Opcode::NoSubmitIf); }
 
-bool IsConditionOp(IfrOp op) { return op.Is(Opcode::SuppressIf, Opcode::GrayOutIf, Opcode::DisableIf) || IsCheckOp(op); }
+bool IsConditionOp(IfrOp op) {
+  return op.Is(Opcode::SuppressIf, Opcode::GrayOutIf, Opcode::DisableIf) || IsCheckOp(op);
+}
 
 bool IsExpressionOp(IfrOp op) {
   const auto between = [&](Opcode first, Opcode last) { return op.opcode() >= first && op.opcode() <= last; };

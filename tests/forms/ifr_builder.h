@@ -113,8 +113,12 @@ inline Ops OrderedList(Question question, uint8_t containers, const Ops& options
   return Scope(Op(Code::OrderedList, efi::IfrOrderedList{question.Header(), containers, 0}), options);
 }
 
-inline Ops Action(Question question, const Ops& content = {}) { return Scope(Op(Code::Action, question.Header()), content); }
-inline Ops Text(efi::StringId prompt, efi::StringId text = 0) { return Op(Code::Text, efi::IfrText{{prompt, 0}, text}); }
+inline Ops Action(Question question, const Ops& content = {}) {
+  return Scope(Op(Code::Action, question.Header()), content);
+}
+inline Ops Text(efi::StringId prompt, efi::StringId text = 0) {
+  return Op(Code::Text, efi::IfrText{{prompt, 0}, text});
+}
 
 inline Ops Subtitle(efi::StringId prompt, const Ops& content = {}) {
   return Scope(Op(Code::Subtitle, efi::IfrStatement{prompt, 0}, uint8_t{0}), content);
@@ -138,7 +142,9 @@ inline Ops ComputedDefault(const Ops& expression) {
 inline Ops SuppressIf(const Ops& test, const Ops& content) { return Scope(Op(Code::SuppressIf), test + content); }
 inline Ops GrayOutIf(const Ops& test, const Ops& content) { return Scope(Op(Code::GrayOutIf), test + content); }
 inline Ops DisableIf(const Ops& test, const Ops& content) { return Scope(Op(Code::DisableIf), test + content); }
-inline Ops InconsistentIf(const Ops& test, efi::StringId error = 0) { return Scope(Op(Code::InconsistentIf, error), test); }
+inline Ops InconsistentIf(const Ops& test, efi::StringId error = 0) {
+  return Scope(Op(Code::InconsistentIf, error), test);
+}
 inline Ops NoSubmitIf(const Ops& test, efi::StringId error = 0) { return Scope(Op(Code::NoSubmitIf, error), test); }
 inline Ops Rule(uint8_t id, const Ops& expression) { return Scope(Op(Code::Rule, id), expression); }
 
