@@ -53,8 +53,8 @@ def write_outputs(formset, path, output, require_complete):
     factory = [store for store in formset.stores.values() if store.factory]
     settings = [store for store in factory if store.attributes & NON_VOLATILE]
 
-    blobs = {"FormPackage": formset.package,
-             "PackageList": hii.package_list(formset.guid, [formset.package] + string_packages(formset, require_complete))}
+    packages = [formset.package] + string_packages(formset, require_complete)
+    blobs = {"FormPackage": formset.package, "PackageList": hii.package_list(formset.guid, packages)}
     if settings:
         blobs["StandardDefaults"] = defaults_image(settings)
     if any(store.index is not None for store in formset.stores.values()):

@@ -12,7 +12,8 @@ from hii import SourceError
 
 PACKAGE_LIST_GUID = "5C0E7A1D-93B4-4F62-8D27-6A41E0B9C3F5"
 
-_ENTRY = re.compile(rf"\s*(?:(?P<id>\d+)\s+)?(?:(?P<name>[A-Z]\w*)\s+)?(?P<text>{hii.QUOTED})(?P<verbatim>\s+verbatim)?\s*")
+_ENTRY = re.compile(
+    rf"\s*(?:(?P<id>\d+)\s+)?(?:(?P<name>[A-Z]\w*)\s+)?(?P<text>{hii.QUOTED})(?P<verbatim>\s+verbatim)?\s*")
 
 
 @dataclass

@@ -120,7 +120,7 @@ Status InstallSettingsDriver() {
   driver.access = {ExtractConfig, RouteConfig, Callback};
   TRY(InstallProtocol(driver.access, handle));
 
-  driver.setupEntered = TRY(Event::InGroup(efi::kSetupEnterGroup, OnSetupEntered));
+  driver.setupEntered = TRY(Event::OnProtocol(efi::kSetupEnterEvent, OnSetupEntered));
   const auto* packages = reinterpret_cast<const efi::PackageListHeader*>(BoardFormSet::PackageList().data());
   return database->NewPackageList(database, packages, handle, &driver.forms);
 }

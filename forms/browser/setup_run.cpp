@@ -8,6 +8,7 @@
 #include "engine/post/password_checks.h"
 #include "forms/browser/setup_screens.h"
 #include "forms/ifr/version_strings.h"
+#include "uefi/platform/board_service.h"
 #include "uefi/scope.h"
 
 namespace forms {
@@ -15,7 +16,6 @@ namespace {
 
 using efi::ScanCode;
 
-constexpr Guid kSetupEnterEvent = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
 constexpr uint32_t kUserSetupProgressCode = 0x03050007;
 
 struct SetupRun {
@@ -57,10 +57,10 @@ void SignalSetupEnter() {
   if (std::exchange(ModuleState<SetupRun>().enterSignalled, true)) return;
 
   // Listeners hear of it before the password is asked for, and again once it has been given.
-  engine::SignalGuidEvent(kSetupEnterEvent);
+  engine::SignalGuidEvent(efi::kSetupEnterEvent);
   engine::RunHook(engine::Hook::SetupPassword, engine::CheckSystemPasswordHook);
   RestoreSetupGraphicsMode();
-  engine::SignalGuidEvent(kSetupEnterEvent);
+  engine::SignalGuidEvent(efi::kSetupEnterEvent);
   engine::ReportStatusCode(efi::StatusCodeType::Progress, kUserSetupProgressCode);
 }
 

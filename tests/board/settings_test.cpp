@@ -3,7 +3,6 @@
 #include "board/settings/profile_codec.h"
 #include "board/settings/settings_driver.h"
 #include "tests/firmware/fixture.h"
-#include "uefi/event.h"
 #include "uefi/platform/identity.h"
 #include "uefi/text.h"
 
@@ -99,7 +98,7 @@ TEST_F(SettingsTest, NothingIsWrittenForABadOrIdleConfigurationAndAFailedWriteIs
 }
 
 TEST_F(SettingsTest, TheFormsShowTheMachineAndItsReadingsInEveryLanguage) {
-  Event::SignalGroup(efi::kSetupEnterGroup);
+  ASSERT_TRUE(Installation::Make(efi::kSetupEnterEvent, nullptr));
   EXPECT_EQ(Text(BoardFormSet::String::Model, "ko-KR"), Widen(kBoardModel));
   EXPECT_EQ(Text(BoardFormSet::String::Processor, "en-US"), u"N/A");
 

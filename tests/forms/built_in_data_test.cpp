@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "board/settings/board_formset.h"
+#include "engine/variables/default_sets.h"
 #include "forms/ifr/hii_parse.h"
 #include "forms/tables/form_tables.h"
 #include "forms/tables/setup_data.h"
@@ -103,6 +104,21 @@ TEST_F(BuiltInDataTest, TheBoardHasEachListAndNoStrayAction) {
   EXPECT_THAT(lists, testing::UnorderedElementsAre("PlatformLangCodes", "IDESecDev", "DynamicPageCount",
                                                    "DriverHealthCount", "DrvHealthCtrlCnt", "BootManager", "LegacyDev",
                                                    "DriverManager", "BootNowCount", "LegacyGroup"));
+}
+
+TEST_F(BuiltInDataTest, TheBoardsDefaultsAreItsFactoryStateEvenWhereNoQuestionAsks) {
+  constexpr VariableId kStandardDefaults{u"StdDefaults", "4599D26F-1A11-49B8-B91F-858745CFF824"_guid};
+  firmware.variables.Put(kStandardDefaults, BoardFormSet::StandardDefaults());
+  Publish(BoardFormSet::PackageList());
+  ParseAndDescribe(BoardFormSet::SetupData());
+  ASSERT_EQ(engine::LoadDefaultSets(), Status::Success);
+
+  for (const FactoryVariable& factory : BoardFormSet::FactoryVariables()) {
+    if (!(factory.attributes & efi::kVariableNonVolatile)) continue;
+    const auto index = FindVariable([&](const VariableRecord& variable) { return variable.name == factory.name; });
+    ASSERT_TRUE(index);
+    EXPECT_EQ(ToBytes(engine::StdDefaultVariables()[*index]), ToBytes(factory.data)) << ToUtf8(factory.name);
+  }
 }
 
 }  // namespace

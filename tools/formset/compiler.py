@@ -195,7 +195,8 @@ class FormSet:
         for statement, form in self.links:
             if form not in self.forms:
                 raise statement.error(f"there is no form {form}")
-        classes = [_extension(ifr.EXTENSION_CLASS, self.formset_class), _extension(ifr.EXTENSION_SUBCLASS, self.subclass)]
+        classes = [_extension(ifr.EXTENSION_CLASS, self.formset_class),
+                   _extension(ifr.EXTENSION_SUBCLASS, self.subclass)]
         default_stores = [Op(Code.DEFAULTSTORE, pack("HH", 0, store))
                           for store in (ifr.STANDARD_DEFAULTS, ifr.MANUFACTURING_DEFAULTS)]
         stores = [store.op() for store in self.stores.values() if store.index is None or store.used_paths]
@@ -224,7 +225,7 @@ class FormSet:
         return Op(Code.FORM_MAP if method else Code.FORM, payload, self.compile_scope(statement), form)
 
     def _static(self, code, arguments, statement, tail):
-        """Even an empty scope counts: favourites tell the statements of a form apart by the ops in the scopes before."""
+        """Even an empty scope counts: favourites know a statement by the number of ops in the scopes before it."""
         control = Control(self.strings.id_of(arguments.text()), access=arguments.number("access", 0))
         control.help = 0 if code == Code.SUBTITLE else self.help_of(statement)
         scope = self.compile_scope(statement)
@@ -235,7 +236,8 @@ class FormSet:
         return self._static(Code.SUBTITLE, arguments, statement, b"\0")
 
     def _compile_text(self, arguments, statement):
-        return self._static(Code.TEXT, arguments, statement, pack("H", self.strings.id_of(arguments.text("value", None))))
+        value = self.strings.id_of(arguments.text("value", None))
+        return self._static(Code.TEXT, arguments, statement, pack("H", value))
 
     def _compile_resetbutton(self, arguments, statement):
         return self._static(Code.RESET_BUTTON, arguments, statement, pack("H", arguments.number("store", 0)))

@@ -167,7 +167,8 @@ class Question:
         if flags & ifr.OPTION_MANUFACTURING_DEFAULT:
             self.control.manufacturing = encoded
         self.option_values.append(value)
-        return Op(Code.ONE_OF_OPTION, pack("HBB", self.compiler.strings.id_of(text), flags, number_type(self.size)) + encoded)
+        header = pack("HBB", self.compiler.strings.id_of(text), flags, number_type(self.size))
+        return Op(Code.ONE_OF_OPTION, header + encoded)
 
     def option(self, statement):
         with self.compiler.arguments(statement) as arguments:

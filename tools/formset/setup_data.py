@@ -20,7 +20,8 @@ _TITLE_LINE, _VERSION_LINE = 3, 4
 _CONTROL_TYPES = {
     Code.LOCKED: 0, Code.MODAL_TAG: 0, Code.REF: 1, Code.TEXT: 3, Code.DATE: 4, Code.TIME: 5, Code.ONE_OF: 6,
     Code.SUBTITLE: 8, Code.INCONSISTENT_IF: 9, Code.CHECKBOX: 10, Code.NUMERIC: 11, Code.PASSWORD: 13,
-    Code.ORDERED_LIST: 15, Code.STRING: 19, Code.NO_SUBMIT_IF: 22, Code.ACTION: 27, Code.RESET_BUTTON: 28, Code.RULE: 29,
+    Code.ORDERED_LIST: 15, Code.STRING: 19, Code.NO_SUBMIT_IF: 22, Code.ACTION: 27, Code.RESET_BUTTON: 28,
+    Code.RULE: 29,
 }
 _TOGGLE_CHECKBOX = 31
 _CONDITIONS = (Code.SUPPRESS_IF, Code.GRAY_OUT_IF, Code.DISABLE_IF)
@@ -76,7 +77,8 @@ def _control_record(control, kind, page, flags=_VALID, ordinal=0, op=0, conditio
 
 
 def _page_record(formset, form_id, title, index, parent, flags, controls):
-    return pack(f"8xHH2x3HI4xI{len(controls)}I", formset, form_id, title, index, parent, flags, len(controls), *controls)
+    header = pack("8xHH2x3HI4xI", formset, form_id, title, index, parent, flags, len(controls))
+    return header + pack(f"{len(controls)}I", *controls)
 
 
 def _name_field(text):
@@ -88,12 +90,15 @@ def _name_field(text):
 def _variable_record(store):
     if not store:
         return hii.guid(_UNUSED_VARIABLE_GUID) + bytes(80) + pack("3I20x", 0, 0, _NEVER_WRITTEN | _WORKING_COPY_ONLY)
-    flags = _STORE_FLAGS[store.code] | _NEVER_WRITTEN * store.never_written | _WORKING_COPY_ONLY * store.working_copy_only
-    return hii.guid(store.guid) + _name_field(store.name) + pack("3I12xH6x", store.attributes, store.id, flags, len(store.image))
+    flags = _STORE_FLAGS[store.code]
+    flags |= _NEVER_WRITTEN * store.never_written | _WORKING_COPY_ONLY * store.working_copy_only
+    tail = pack("3I12xH6x", store.attributes, store.id, flags, len(store.image))
+    return hii.guid(store.guid) + _name_field(store.name) + tail
 
 
 def _listed_record(store):
-    return hii.guid(store.guid) + _name_field(store.listing.paths) + pack("2I24x", store.listing.flags, store.listing.kind)
+    listing = store.listing
+    return hii.guid(store.guid) + _name_field(listing.paths) + pack("2I24x", listing.flags, listing.kind)
 
 
 class _Page:
@@ -127,10 +132,11 @@ class _Page:
         self.flags |= _PAGE_MODAL if op.code == Code.MODAL_TAG else 0
         control = op.detail or Control(question_id=op.payload[0] if op.code == Code.RULE else 0)
         is_group = op.code == Code.SUBTITLE and op.scope
+        device = _find(op, Code.VARSTORE_DEVICE)
         self.records.append(_control_record(
             control, self._type(op), self.index, _VALID | self._flags(control, ifr.Op(op.code) if is_group else op),
             self._ordinal, op.offset, op.scope[0].offset if op.code == Code.RULE else condition,
-            self._destination(control), int.from_bytes(getattr(_find(op, Code.VARSTORE_DEVICE), "payload", b""), "little")))
+            self._destination(control), int.from_bytes(device.payload, "little") if device else 0))
         if is_group:
             self._add_scope(op, condition)
             return

@@ -8,8 +8,8 @@ namespace efi {
 // Installed and taken away again once the protocol is there.
 inline constexpr Guid kBoardServiceReadyEvent = "56A12F31-1AE8-47E8-AB28-4AAF6BDAA834"_guid;
 
-// Signalled once in a boot, when setup or the boot menu is entered.
-inline constexpr Guid kSetupEnterGroup = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
+// The same, the first time in a boot that setup or the boot menu is entered.
+inline constexpr Guid kSetupEnterEvent = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
 
 struct WorkingCopy {
   void* buffer;
