@@ -1,7 +1,5 @@
 #include "engine/graphics/bmp.h"
 
-#include <algorithm>
-
 #include "uefi/byte_reader.h"
 
 namespace engine {
@@ -66,7 +64,7 @@ Result<DecodedImage> DecodeBmpImage(ByteSpan file) {
   const bool indexed = depth == 1 || depth == 4 || depth == 8;
   if (header.compression != kUncompressed || !(indexed || depth == 24 || depth == 32)) return Status::Unsupported;
   // A negative height, which stands for rows that run top down, is refused here.
-  if (std::max(header.width, header.height) > INT32_MAX) return Status::Unsupported;
+  if (header.width > INT32_MAX || header.height > INT32_MAX) return Status::Unsupported;
 
   // Checked before anything is allocated, so that a few bytes cannot ask for much memory.
   const uint64_t rowSize = RowSize(header.width, depth);

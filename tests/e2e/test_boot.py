@@ -1,0 +1,141 @@
+"""From power-on to an operating system: the logo, the hot keys, the boot manager's options and real loaders."""
+
+import struct
+import zlib
+from pathlib import Path
+
+from PIL import Image, ImageChops
+
+from tests.e2e.machine import bootable
+from tools.disk_image import REMOVABLE_LOADER
+from tools.virtual_board import FIRMWARE, SAMPLE_LOADER
+
+ACTIVE = 1
+NO_TIMEOUT = b"\xff\xff"
+END_OF_PATH = b"\x7f\xff\x04\x00"
+LOGO_CORNER = (307, 140)
+PROMPT_AREA = (0, 689, 1024, 708)
+DEBIAN_LOADER = Path("/usr/lib/systemd/boot/efi/systemd-bootx64.efi")
+
+
+def wide(text):
+    return (text + "\0").encode("utf-16-le")
+
+
+def node(kind, subtype, data):
+    return struct.pack("<BBH", kind, subtype, 4 + len(data)) + data
+
+
+def load_option(description, path, data=b""):
+    path += END_OF_PATH
+    return struct.pack("<IH", ACTIVE, len(path)) + wide(description) + path + data
+
+
+def file_on_partition(disk, name):
+    """The short form that operating systems write: the partition by its signature, without the drive."""
+    signature = disk.path.read_bytes()[440:444]
+    return node(4, 1, struct.pack("<IQQ16sBB", 1, 0, 0, signature, 1, 1)) + node(4, 4, wide(name))
+
+
+def any_usb_storage():
+    return node(3, 15, struct.pack("<HHBBB", 0xFFFF, 0xFFFF, 8, 0xFF, 0xFF))
+
+
+def set_boot_options(machine, options):
+    for number, option in options.items():
+        machine.variables.set(f"Boot{number:04X}", option)
+    machine.variables.set("BootOrder", struct.pack(f"<{len(options)}H", *options))
+
+
+def boot_order(machine):
+    """The descriptions of the options, in their order."""
+    variables = machine.variables
+    options = [variables.get(f"Boot{number:04X}") for number, in struct.iter_unpack("<H", variables.get("BootOrder"))]
+    return [option[6:].decode("utf-16-le", "replace").split("\0")[0] for option in options]
+
+
+def test_the_logo_stays_up_for_the_loader_unless_tab_dismisses_it(machine):
+    machine.add_disk({REMOVABLE_LOADER: FIRMWARE / "guest/logo_probe.efi"})
+    machine.power_on()
+    machine.wait_for("logo shown")
+    screen = machine.screenshot()
+    logo = Image.open(FIRMWARE / "generated/bitmaps/logo.bmp").convert("RGB")
+    left, top = LOGO_CORNER
+    assert not ImageChops.difference(screen.crop((left, top, left + logo.width, top + logo.height)), logo).getbbox()
+    prompt = screen.crop(PROMPT_AREA)
+    assert {color for _, color in prompt.getcolors()} == {(0, 0, 0), (0x98, 0x98, 0x98)}
+    text_left, _, text_right, _ = prompt.getbbox()
+    assert round((text_right - text_left) / 8) == len("Please press DEL or F2 to enter UEFI BIOS setting")
+    assert machine.wait_for("logo table: (.*)")[1] == "sum 0, displayed 1, 409x307 at 307,140, same as the screen 1"
+
+    machine.power_off()
+    machine.variables.set("Timeout", NO_TIMEOUT)
+    hot_key = struct.pack("<IIHHH", 1 << 30, zlib.crc32(machine.variables.get("Boot0000")), 0, 0, ord("b"))
+    machine.variables.set("Key0000", hot_key)
+    machine.power_on()
+    machine.wait_for("waiting for hot keys")
+    machine.press("tab")
+    machine.wait_for("logo dismissed")
+    machine.press("b")
+    assert machine.wait_for("logo table: (.*)")[1] == "sum 0, displayed 0, 409x307 at 307,140, same as the screen 0"
+
+
+def test_debians_loader_starts_a_kernel_that_outlives_the_boot_services(machine):
+    disk = machine.add_disk({
+        "EFI/debian/loader.efi": DEBIAN_LOADER,
+        "loader/entries/kernel.conf": "title Kernel\nefi /kernel.efi\n",
+        "kernel.efi": FIRMWARE / "guest/kernel.efi",
+    })
+    set_boot_options(machine, {0x1A: load_option("Debian", file_on_partition(disk, r"\EFI\debian\loader.efi"))})
+    machine.power_on()
+    assert machine.wait_for("kernel done: (.*)")[1] == "success"
+    assert machine.variables.get("KernelRan") == b"\x1a\0"
+
+
+def test_each_kind_of_option_boots_and_each_failure_leads_to_the_next(machine):
+    disk = machine.add_disk({**bootable("disk"), "other.efi": SAMPLE_LOADER, "damaged.efi": "no program"})
+    machine.add_stick(bootable("stick"))
+    set_boot_options(machine, {
+        5: load_option("Damaged", file_on_partition(disk, r"\damaged.efi")),
+        4: load_option("Truncated", any_usb_storage())[:-3],
+        3: load_option("Partition", file_on_partition(disk, r"\other.efi"), wide("quiet")),
+        2: load_option("Any stick", any_usb_storage()),
+    })
+    machine.power_on()
+    machine.wait_for("option returned: Damaged")
+    for name, number, arguments in [("disk", 3, "quiet"), ("stick", 2, ""), ("disk", 0, ""), ("stick", 1, "")]:
+        assert machine.wait_for("loader started: (.*)")[1] == name
+        assert machine.wait_for("loader option: (.*)")[1] == f"{number:04X}"
+        assert machine.wait_for("loader arguments: (.*)")[1] == arguments
+        machine.press("enter")
+    machine.wait_for("option started: UEFI Shell")
+    machine.wait_for_screen(lambda screen: len(screen.getcolors()) > 2, "the shell's coloured text")
+
+
+def test_the_boot_manager_follows_the_devices_and_respects_the_user(machine):
+    def restart():
+        machine.power_on()
+        machine.wait_for("waiting for hot keys")
+        machine.power_off()
+        return boot_order(machine)
+
+    machine.add_disk(bootable("system"), label="SYSTEM")
+    machine.add_disk({"notes.txt": "nothing to boot"}, label="DATA")
+    machine.add_stick(bootable("first"), label="FIRST")
+    machine.add_stick(bootable("second"), label="SECOND")
+    order = restart()
+    assert order == ["SATA drive: SYSTEM", "USB drive: FIRST", "USB drive: SECOND", "UEFI Shell"]
+
+    machine.variables.set("Boot0001", b"\0" + machine.variables.get("Boot0001")[1:])
+    machine.hardware.sticks.clear()
+    machine.add_disk(bootable("new"), label="NEW")
+    assert restart() == ["SATA drive: SYSTEM", "SATA drive: NEW", "UEFI Shell", "USB drive: FIRST"]
+
+
+def test_a_driver_option_starts_before_anything_boots(machine):
+    disk = machine.add_disk({"driver.efi": FIRMWARE / "guest/logo_probe.efi"})
+    machine.variables.set("Driver0007", load_option("Probe", file_on_partition(disk, r"\driver.efi")))
+    machine.variables.set("DriverOrder", b"\x07\0")
+    machine.power_on()
+    machine.wait_for("logo probe done")
+    assert "devices connected" not in machine.diagnostics
