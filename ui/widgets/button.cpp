@@ -39,11 +39,13 @@ void CButton::OnClick(const PointerEvent&) {
 void CButton::OnPointerEnter(const PointerEvent& event) {
   if (IsHovered() || !IsEnabled()) return;
   CWidget::OnPointerEnter(event);
+  CControl::OnPointerEnter(event);  // The container has been entered too.
   ReportHover(ItemEvent::PointerEntered);
 }
 
 void CButton::OnPointerLeave(const PointerEvent& event) {
   CWidget::OnPointerLeave(event);
+  CControl::OnPointerLeave(event);
   if (IsEnabled()) ReportHover(ItemEvent::PointerLeft);
 }
 

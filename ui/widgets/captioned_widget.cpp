@@ -82,13 +82,18 @@ int CCaptionedWidget::GetRoomForIcon() const {
   return icon_.GetWidth() + (fitToText_ ? kGapsWhenFitted : kSecondPartOffset);
 }
 
+int CCaptionedWidget::GetRoomForFrame() const {
+  return GetElement().HasBorder() || GetElement().HasFill() ? GetFrame().inset : 0;
+}
+
 void CCaptionedWidget::Arrange() {
   const bool standsAlone = GetRoomForIcon() == 0 && Style().text.x == 0;
   StyleLabel(label_, standsAlone ? defaultAlign_ : Alignment::Start, Alignment::Center);
+  label_.SetInsets({GetRoomForFrame(), 0});
   label_.SetText(text_);
   FitToCaption();
   PlaceParts();
-  ShowFittedText(label_, text_, Style().text.SizeOrDefault());
+  ShowFittedText(label_, text_, Style().text.SizeOrDefault(), GetRoomForFrame());
 }
 
 void CCaptionedWidget::FitToCaption() {
@@ -98,12 +103,12 @@ void CCaptionedWidget::FitToCaption() {
   if (iconAbove) {
     element.SetWidth(textWidth_);
   } else if (fitToText_) {
-    const int textWidth = wrapText_ || Style().autoHeight ? textWidth_ : label_.GetTextWidth();
+    const int textWidth = wrapText_ || Style().autoHeight ? textWidth_ : label_.GetTextWidth() + 2 * GetRoomForFrame();
     element.SetWidth(textWidth + besideText + 2 * GetPadding().x);
   }
 
   label_.GetElement().SetWidth(GetContent().GetWidth() - besideText);
-  const int height = GetWantedHeight(label_) + 2 * GetPadding().y;
+  const int height = GetWantedHeight(label_) + 2 * (GetPadding().y + GetRoomForFrame());
   if (iconAbove) {
     element.SetHeight(icon_.GetHeight() + height);
   } else if (Style().autoHeight || wrapText_ || givenHeight_ == 0) {

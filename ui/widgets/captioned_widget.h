@@ -33,6 +33,7 @@ class CCaptionedWidget : public CWidget {
  private:
   IconPlacement GetIconPlacement() const;
   int GetRoomForIcon() const;
+  int GetRoomForFrame() const;
   void FitToCaption();
   void PlaceParts();
 

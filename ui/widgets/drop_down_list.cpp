@@ -95,7 +95,7 @@ void CDropDownList::Arrange() {
   StyleLabel(label_, Alignment::Center, Alignment::Center);
   label_.GetElement().SetX(left);
   label_.GetElement().SetSize({right - left, content.height});
-  ShowFittedText(label_, text_, Style().text.SizeOrDefault());
+  ShowFittedText(label_, text_, Style().text.SizeOrDefault(), GetFrame().inset);
 }
 
 void CDropDownList::UpdateVisualState() {

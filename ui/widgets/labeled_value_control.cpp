@@ -61,6 +61,12 @@ void CLabeledValueControl::OnPointerEnter(const PointerEvent& event) {
   pointerAtRightEnd_ = IsAtRightEnd(event);
   CWidget::OnPointerEnter(event);
   UpdateVisualState();
+  CControl::OnPointerEnter(event);  // The container has been entered too.
+}
+
+void CLabeledValueControl::OnPointerLeave(const PointerEvent& event) {
+  CWidget::OnPointerLeave(event);
+  CControl::OnPointerLeave(event);
 }
 
 bool CLabeledValueControl::OnKey(KeyAction action) {

@@ -15,6 +15,7 @@ class CLabeledValueControl final : public CCaptionedWidget {
   void OnClick(const PointerEvent& event) override;
   void OnAuxiliaryPointer(const PointerEvent& event) override;
   void OnPointerEnter(const PointerEvent& event) override;
+  void OnPointerLeave(const PointerEvent& event) override;
   bool OnKey(KeyAction action) override;
 
  private:

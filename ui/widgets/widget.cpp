@@ -1,5 +1,6 @@
 #include "ui/widgets/widget.h"
 
+#include "engine/base/wide_string.h"
 #include "uefi/module_state.h"
 #include "uefi/scope.h"
 #include "ui/desktop.h"
@@ -42,7 +43,8 @@ CWidget::CWidget(CElement& parent) : CStyledControl(parent, Point{}, kNoFrame) {
 }
 
 CWidget::~CWidget() {
-  if (IsDesktopOpen()) ShowHandPointer(false);
+  ShowHandPointer(false);
+  WipePassword();
 }
 
 void CWidget::ApplyAttributes(AttributeSpan attributes) {
@@ -101,8 +103,14 @@ void CWidget::ApplyAttribute(const AttributeRecord& record) {
 }
 
 void CWidget::SetValue(WidgetValue value) {
+  WipePassword();
   value_ = std::move(value);
   OnValueChanged();
+}
+
+void CWidget::WipePassword() {
+  auto* text = std::get_if<std::u16string>(&value_);
+  if (text && valueKind_ == ValueKind::Password) engine::WipeAndFreeWideString(*text);
 }
 
 void CWidget::SetValueDomain(ValueDomainRecord domain) {

@@ -107,6 +107,7 @@ class CWidget : public CStyledControl, public WidgetItem {
 
  private:
   void ShowHandPointer(bool on);
+  void WipePassword();
 
   WidgetStyle style_;
   WidgetItem* item_ = nullptr;
