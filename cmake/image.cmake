@@ -1,13 +1,11 @@
 # The setup driver and the two flash files.
 set(BASE_FIRMWARE /usr/share/OVMF)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/driver/main.cpp)
-  set(setup_data ${GENERATED}/board/settings/board.setupdata)
-  add_efi_image(setup ${CMAKE_BINARY_DIR} LIBRARIES driver HII ${GENERATED}/resources/strings/strings.hii)
-  add_firmware_file(setup
-    SECTIONS driver=${CMAKE_BINARY_DIR}/setup.efi freeform=FE612B72-203C-47B1-8560-A66D946EB371:${setup_data}
-    DEPENDS ${CMAKE_BINARY_DIR}/setup.efi board_formset ${setup_data})
-endif()
+set(setup_data ${GENERATED}/board/settings/board.setupdata)
+add_efi_image(setup ${CMAKE_BINARY_DIR} LIBRARIES driver HII ${GENERATED}/resources/strings/strings.hii)
+add_firmware_file(setup
+  SECTIONS driver=${CMAKE_BINARY_DIR}/setup.efi freeform=FE612B72-203C-47B1-8560-A66D946EB371:${setup_data}
+  DEPENDS ${CMAKE_BINARY_DIR}/setup.efi board_formset ${setup_data})
 
 # The files are dispatched in this order, so the setup finds the board's protocols in place.
 get_property(files GLOBAL PROPERTY SHIPPED_FILES)

@@ -3,7 +3,7 @@
     with Machine() as machine:
         machine.add_stick({"notes.txt": "hello"})
         machine.power_on()
-        machine.wait_for("devices connected")
+        machine.wait_for("logo shown")
         machine.press("del")
         machine.screenshot("setup.png")
 
@@ -84,7 +84,7 @@ class Machine:
 
     def replace_setup_with(self, driver):
         """For a driver that uses RunInsteadOfSetup."""
-        self.change_firmware(add=[driver], remove=["setup"] if (FIRMWARE / "setup.efi").exists() else [])
+        self.change_firmware(add=[driver], remove=["setup"])
 
     def add_disk(self, files=None, **options):
         """Adds a SATA disk. DiskImage.create describes the arguments."""
