@@ -15,7 +15,8 @@ set(GENERATED ${CMAKE_BINARY_DIR}/generated)
 find_program(CCACHE ccache)
 if(CCACHE)
   # With relative paths, several checkouts share their results.
-  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 ${CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+    CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE})
 endif()
 
 include_directories(${CMAKE_SOURCE_DIR} ${GENERATED})
@@ -24,7 +25,7 @@ add_compile_options(${FIRMWARE_CODE_FLAGS} -fdebug-compilation-dir=. -ffile-pref
 add_link_options(-fuse-ld=lld-14 -Wl,--gc-sections)
 
 if(FIRMWARE)
-  add_compile_options(-O2 -g -fno-asynchronous-unwind-tables)
+  add_compile_options(-O2 -gline-tables-only -fno-asynchronous-unwind-tables)
   add_compile_definitions(NDEBUG)
 else()
   set(SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
