@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "engine/base/format.h"
+#include "engine/boot/boot_device_names.h"
 #include "engine/boot/boot_devices.h"
-#include "engine/boot/device_names.h"
 #include "engine/boot/legacy_groups.h"
 #include "engine/strings/hii_strings.h"
 #include "uefi/platform/hardware.h"

@@ -110,6 +110,9 @@ Status WriteVariableByConfigRouting(VariableIndex index, ByteSpan value) {
   if (!variable) return Status::InvalidParameter;
   if (variable->name == kAdapterSettingsName && variable->guid == kAdapterSettingsVendor) return Status::Success;
 
+  // A question that lies outside its varstore makes the working value longer than the driver has room for.
+  if (variable->size != 0 && value.size() > variable->size) value = value.first(variable->size);
+
   std::u16string configuration = TRY(BuildConfigHeader(*variable));
   if (IsNameValue(*variable)) {
     configuration += u'&' + variable->name + u'=' + EncodeValueAsHexText(value) + u'&';

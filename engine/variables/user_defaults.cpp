@@ -79,6 +79,12 @@ std::optional<VariableIndex> FindPlaceOf(const SnapshotEntry& entry) {
       [&](const forms::VariableRecord& variable) { return variable.size == entry.value.size() && isNamed(variable); });
 }
 
+// What is not a setting describes the machine as it is now, and an older copy of it would only mislead the forms.
+bool IsRestorable(VariableIndex index) {
+  if (IsAmong(kLeftOut, index) || IsAmong(kBookkeepingVariables, index)) return false;
+  return !forms::GetVariableRecord(index)->neverWritten;
+}
+
 }  // namespace
 
 Status SaveUserDefaults() {
@@ -93,7 +99,7 @@ Status RestoreUserDefaults() {
 
   for (const SnapshotEntry& entry : TRY(ParseSnapshot(snapshot))) {
     const std::optional<VariableIndex> index = FindPlaceOf(entry);
-    if (!index || IsAmong(kLeftOut, *index) || IsAmong(kBookkeepingVariables, *index)) continue;
+    if (!index || !IsRestorable(*index)) continue;
     const MutableByteSpan working = WorkingVariables()[*index];
     if (working.size() >= entry.value.size()) CopyBytes(working, entry.value);
   }

@@ -31,6 +31,9 @@ constexpr engine::VariableRange kKeptByDefaults[] = {
     {engine::kDriverOptionCountVariable}, {engine::kAddDriverOptionVariable, engine::kDeleteDriverOptionVariable},
 };
 
+// What a form gives as the offset of a question that has no place in a variable.
+constexpr uint16_t kNoVarOffset = 0xFFFF;
+
 Status Ask(Confirmation confirmation) {
   return !confirmation || engine::Confirm(*confirmation) ? Status::Success : Status::Aborted;
 }
@@ -55,9 +58,11 @@ void ReselectLegacyGroup() {
 void LoadControlDefault(const ControlRecord& control, const engine::VariableSet& defaults) {
   // The sets hold a password as it was when they were built, which it may no longer be.
   if (!control.op || control.type == ControlType::Password) return;
-  if (control.callback && InvokeQuestionCallback(control, CallbackReason::StandardDefault) != Status::Unsupported)
+  if (control.callback && InvokeQuestionCallback(control, CallbackReason::StandardDefault) != Status::Unsupported) {
     return;
-  if (control.computedDefault || engine::IsAmong(kKeptByDefaults, control.variable)) return;
+  }
+  if (control.computedDefault || control.varOffset == kNoVarOffset) return;
+  if (engine::IsAmong(kKeptByDefaults, control.variable)) return;
 
   const size_t width =
       control.type == ControlType::OrderedList ? control.standardDefault.size() : GetQuestionStorageWidth(control.op);

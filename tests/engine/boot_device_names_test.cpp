@@ -1,4 +1,5 @@
-#include "engine/boot/device_names.h"
+#include "engine/boot/boot_device_names.h"
+
 #include "engine/strings/hii_strings.h"
 #include "tests/firmware/fixture.h"
 #include "uefi/text.h"

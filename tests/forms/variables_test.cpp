@@ -127,6 +127,13 @@ TEST_F(VariablesTest, ADriversAnswerIsCheckedAndFittedToTheVariable) {
   }
 }
 
+TEST_F(VariablesTest, ADriverIsNeverSentMoreThanItsVarStore) {
+  LoadDriver(Form(1, Numeric<uint32_t>({.offset = 1})), {1, 1});
+  Set(Control(1), 0x05040302);
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_THAT(driver.configurations, ElementsAre(kDataHeader + u"&OFFSET=0&WIDTH=2&VALUE=0201"));
+}
+
 TEST_F(VariablesTest, ANetworkAdaptersOwnSettingsAreNeverWrittenBack) {
   driver.buffer = {1};
   Publish(

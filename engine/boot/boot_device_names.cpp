@@ -1,4 +1,4 @@
-#include "engine/boot/device_names.h"
+#include "engine/boot/boot_device_names.h"
 
 #include "engine/base/format.h"
 #include "engine/strings/hii_strings.h"
