@@ -49,6 +49,7 @@ void CloseDesktop() {
   Tree() = {};
   GetFocusManager().ClearFocusList();
   ClearImageCache();
+  Image::FreeSpareMemory();
   FreeFontResources();
 }
 

@@ -20,6 +20,7 @@ CElement::~CElement() {
   while (CElement* child = lastChild_) {
     Unlink(*child);
     child->parent_ = nullptr;
+    child->reference_ = nullptr;
     child->Release();
   }
 }
@@ -58,8 +59,13 @@ void CElement::RemoveChild(CElement& child) {
   const Ref<CElement> self(this);
   const Ref<CElement> removed(&child);
   child.MarkDirty();
+  if (childOrigin_ == &child) childOrigin_ = nullptr;
+  for (CElement* sibling = firstChild_; sibling && child.isOrigin_; sibling = sibling->nextSibling_) {
+    if (sibling->reference_ == &child) sibling->IgnoreParentOrigin();
+  }
   Unlink(child);
   child.parent_ = nullptr;
+  child.reference_ = nullptr;
   child.Release();
   // The child may live on for a while in someone's hands, but the focus must not be led back to it.
   if (link_ == &child) link_ = nullptr;

@@ -50,7 +50,7 @@ class CElement final : public RefCounted, public Watchable {
 
   void BringToFront();
   void SendToBack();
-  // Makes `children` the last ones, in that order. Tells no observer and runs no layout.
+  // Makes `children`, each named once, the last ones, in that order. Tells no observer and runs no layout.
   void ReorderChildren(const std::vector<CElement*>& children);
 
   CElement* GetParent() const { return parent_; }
@@ -93,7 +93,7 @@ class CElement final : public RefCounted, public Watchable {
   bool Contains(Point screenPoint) const { return GetBounds().Contains(screenPoint); }
   bool IsOnScreen() const;
 
-  // Children added from now on are placed relative to `origin`, unless they ignore it.
+  // Children added from now on are placed relative to `origin`, an earlier child, unless they ignore it.
   void SetChildOrigin(CElement* origin);
   void IgnoreParentOrigin();
 
@@ -297,8 +297,8 @@ class CElement final : public RefCounted, public Watchable {
   void OnChildChanged(bool relayout);
   void RequestRelayout();
   void UpdateAlignment();
-  Point OffsetInParent() const { return reference_ ? OffsetFromReference() : position_; }
-  Point OffsetFromReference() const;
+  Point OffsetInParent() const { return reference_ ? reference_->OffsetInParent() + position_ : position_; }
+  void MarkMoving();
   CElement* HitTestFrom(Point pointInParent);
   void Bubble(void (CControl::*handler)(const PointerEvent&), const PointerEvent& event);
 
@@ -314,8 +314,8 @@ class CElement final : public RefCounted, public Watchable {
   Size size_;
   Point margin_;
   int extraWidth_ = 0;
-  WeakRef<CElement> childOrigin_;
-  WeakRef<CElement> reference_;
+  CElement* childOrigin_ = nullptr;
+  CElement* reference_ = nullptr;  // The sibling that the position is relative to, if any.
   bool isOrigin_ = false;
   Alignment horizontalAlignment_ = Alignment::None;
   Alignment verticalAlignment_ = Alignment::None;
@@ -330,6 +330,7 @@ class CElement final : public RefCounted, public Watchable {
   bool layingOut_ = false;
   bool layoutDeferred_ = false;
   bool fitDue_ = false;
+  uint8_t fitDepth_ = 0;
 
   Color background_ = kTransparent;
   Color foreground_ = kTransparent;

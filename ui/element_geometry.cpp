@@ -7,6 +7,10 @@
 namespace ui {
 namespace {
 
+// A new width may rewrap a child and so call for a new height. Beyond that, a child that takes its size from its parent
+// is only chasing it.
+constexpr uint8_t kMostNestedFits = 2;
+
 int Aligned(Alignment alignment, int position, int margin, int room) {
   switch (alignment) {
     case Alignment::Start:
@@ -32,12 +36,9 @@ int ShiftInto(int start, int end, int min, int max) {
 void CElement::SetPosition(Point position) {
   if (position_ == position) return;
   const Ref<CElement> self(this);
-  // The elements placed relative to an origin move with it, wherever in the tree they are.
-  CElement* moving = this;
-  while (isOrigin_ && moving->parent_) moving = moving->parent_;
-  moving->MarkDirty();
+  MarkMoving();
   const Point old = std::exchange(position_, position);
-  moving->MarkDirty();
+  MarkMoving();
 
   if (old.x != position.x) {
     NotifyObservers(Change::X);
@@ -75,26 +76,30 @@ void CElement::SetSize(Size size) {
   if (keepInsideClip_) KeepInsideClipAncestor();
 }
 
-Point CElement::GetAbsolutePosition() const {
-  const CElement* base = reference_ ? reference_.get() : parent_;
-  return base ? base->GetAbsolutePosition() + position_ : position_;
+// The siblings that are placed relative to this element move with it.
+void CElement::MarkMoving() {
+  MarkDirty();
+  if (!isOrigin_ || !parent_) return;
+  for (CElement& sibling : parent_->Children()) {
+    if (sibling.reference_ == this) sibling.MarkMoving();
+  }
 }
 
-Point CElement::OffsetFromReference() const {
-  return GetAbsolutePosition() - (parent_ ? parent_->GetAbsolutePosition() : Point{});
+Point CElement::GetAbsolutePosition() const {
+  return parent_ ? parent_->GetAbsolutePosition() + OffsetInParent() : position_;
 }
 
 bool CElement::IsOnScreen() const { return GetBounds().Overlaps(Rect::Of(GetScreenSize())); }
 
 void CElement::SetChildOrigin(CElement* origin) {
-  childOrigin_ = origin;
-  if (origin) origin->isOrigin_ = true;
+  childOrigin_ = origin && origin->parent_ == this ? origin : nullptr;
+  if (childOrigin_) childOrigin_->isOrigin_ = true;
 }
 
 void CElement::IgnoreParentOrigin() {
-  MarkDirty();
+  MarkMoving();
   reference_ = nullptr;
-  MarkDirty();
+  MarkMoving();
 }
 
 void CElement::SetHorizontalAlignment(Alignment alignment) {
@@ -125,14 +130,15 @@ void CElement::UpdateAlignment() {
 
 void CElement::FitToChildren() {
   fitDue_ = false;
-  if (!autoSize_ && !autoWidth_ && !autoHeight_) return;
+  if ((!autoSize_ && !autoWidth_ && !autoHeight_) || fitDepth_ == kMostNestedFits) return;
+  const Ref<CElement> self(this);
+  const ScopedValue fitting(fitDepth_, fitDepth_ + 1);
   Size extent;
   for (const CElement& child : Children()) {
     if (!child.visible_) continue;
     extent.width = std::max(extent.width, child.position_.x + child.size_.width);
     extent.height = std::max(extent.height, child.position_.y + child.size_.height);
   }
-  // A child that takes its width from this element would otherwise have it grow by the extra width for ever.
   const bool fitsWidth = (autoSize_ || autoWidth_) && extent.width != size_.width;
   SetSize(
       {fitsWidth ? extent.width + extraWidth_ : size_.width, autoSize_ || autoHeight_ ? extent.height : size_.height});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uefi/module_state.h"
 #include "ui/skia_bridge.h"
 
 namespace ui {
@@ -10,6 +11,48 @@ namespace {
 constexpr int kLongestSide = 1 << 14;
 constexpr size_t kMostPixels = 1 << 25;
 constexpr size_t kScaledCopiesKept = 6;
+
+// Firmware wipes what is given back to its pool, which can take as long as painting it did. Pictures come and go in the
+// same few sizes, so their memory is kept for the next one.
+class SpareMemory {
+ public:
+  Result<Buffer> Take(size_t size) {
+    const auto fits = [size](const Buffer& spare) { return size <= spare.size() && spare.size() <= size + size / 2; };
+    const auto found = std::find_if(spares_.rbegin(), spares_.rend(), fits);
+    if (found == spares_.rend()) return Allocate(size);
+    Buffer buffer = std::move(*found);
+    spares_.erase(std::next(found).base());
+    bytes_ -= buffer.size();
+    std::memset(buffer.data(), 0, size);
+    return buffer;
+  }
+
+  void Keep(Buffer buffer) {
+    if (buffer.empty() || buffer.size() > kMostBytes) return;
+    bytes_ += buffer.size();
+    spares_.push_back(std::move(buffer));
+    while (bytes_ > kMostBytes || spares_.size() > kMostBuffers) {
+      bytes_ -= spares_.front().size();
+      spares_.erase(spares_.begin());
+    }
+  }
+
+  void Free() { *this = {}; }
+
+ private:
+  static constexpr size_t kMostBytes = 10 << 20;
+  static constexpr size_t kMostBuffers = 256;
+
+  Result<Buffer> Allocate(size_t size) {
+    if (Result<Buffer> buffer = Buffer::Allocate(size)) return buffer;
+    Free();
+    return Buffer::Allocate(size);
+  }
+
+  // The oldest first.
+  std::vector<Buffer> spares_;
+  size_t bytes_ = 0;
+};
 
 // Bilinear sampling alone skips pixels when a picture shrinks to less than half.
 SkSamplingOptions SamplingFor(Size from, Size to) {
@@ -23,7 +66,7 @@ Ref<Image> Image::Create(Size size) {
   if (size.IsEmpty() || size.width > kLongestSide || size.height > kLongestSide) return nullptr;
   const size_t count = size_t(size.width) * size.height;
   if (count > kMostPixels) return nullptr;
-  Result<Buffer> pixels = Buffer::Allocate(count * sizeof(uint32_t));
+  Result<Buffer> pixels = ModuleState<SpareMemory>().Take(count * sizeof(uint32_t));
   if (!pixels) return nullptr;
 
   Ref<Image> image = MakeRef<Image>();
@@ -31,6 +74,10 @@ Ref<Image> Image::Create(Size size) {
   image->size_ = size;
   return image;
 }
+
+Image::~Image() { ModuleState<SpareMemory>().Keep(std::move(pixels_)); }
+
+void Image::FreeSpareMemory() { ModuleState<SpareMemory>().Free(); }
 
 void Image::DetectOpacity() {
   opaque_ = std::all_of(Pixels(), Pixels() + PixelCount(), [](uint32_t pixel) { return AlphaOf(pixel) == kOpaque; });

@@ -33,6 +33,10 @@ class Image final : public RefCounted {
   Image() = default;
   // All transparent. Null for an empty or absurd size, and when memory runs out.
   static Ref<Image> Create(Size size);
+  ~Image() override;
+
+  // Gives back to the firmware the memory of destroyed pictures, some of which is kept for new ones.
+  static void FreeSpareMemory();
 
   Size GetSize() const { return size_; }
   int GetWidth() const { return size_.width; }

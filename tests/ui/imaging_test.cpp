@@ -1,0 +1,163 @@
+#include <random>
+
+#include "resources/embedded_font.h"
+#include "tests/firmware/volume.h"
+#include "tests/ui/png_writer.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/imaging/file_stream.h"
+#include "ui/imaging/image_cache.h"
+#include "ui/imaging/image_decoder.h"
+
+namespace ui {
+namespace {
+
+// Every sample is red up to column 16 and blue from there on.
+constexpr Size kSampleSize = {33, 9};
+constexpr Color kRed = 0xffc82828;
+constexpr Color kBlue = 0xff1e3cdc;
+constexpr Guid kFile = "0B6D54A1-7C0E-4F39-9D12-3E8A51C7B604"_guid;
+constexpr Guid kOtherFile = "0B6D54A1-7C0E-4F39-9D12-3E8A51C7B605"_guid;
+
+Bytes Sample(const std::string& ending) {
+  if (ending != ".png") return fake::ReadHostFile(SOURCE_DIR "/tests/ui/pictures/red_blue" + ending);
+  std::vector<Color> pixels;
+  for (int index = 0; index < kSampleSize.width * kSampleSize.height; ++index) {
+    pixels.push_back(index % kSampleSize.width < 16 ? kRed : kBlue);
+  }
+  return EncodePng(kSampleSize, pixels);
+}
+
+Bytes Dot(Color color) { return EncodePng({1, 1}, {&color, 1}); }
+
+void ExpectNear(Color actual, Color expected) {
+  for (int shift = 0; shift < 32; shift += 8) EXPECT_NEAR(actual >> shift & 0xff, expected >> shift & 0xff, 6);
+}
+
+const std::string kReadable[] = {".png", ".bmp", "_444.jpg", "_420.jpg"};
+
+using ImagingTest = UiTest;
+
+TEST_F(ImagingTest, EveryFormatLoadsFromEverySource) {
+  fake::Volume stick;
+  uint16_t id = 100;
+  for (const std::string& ending : kReadable) {
+    SCOPED_TRACE(ending);
+    Guid wholeFile = kFile;
+    wholeFile.data2 = ++id;
+    stick.Put(u"art\\a" + std::u16string(ending.begin(), ending.end()), Sample(ending));
+    imageFiles.Put(kFile, id, Sample(ending));
+    firmware.images.AddSection(wholeFile, efi::SectionType::Raw, Sample(ending));
+
+    for (const Ref<Image>& image : {GetImageByPath("FILE://art\\a" + ending), GetImageByResource({kFile, id}),
+                                    GetImageByResource({wholeFile, 0})}) {
+      ASSERT_EQ(image->GetSize(), kSampleSize);
+      EXPECT_TRUE(image->IsOpaque());
+      ExpectNear(image->Pixels()[0], kRed);
+      ExpectNear(image->Pixels()[image->PixelCount() - 1], kBlue);
+    }
+  }
+  EXPECT_EQ(stick.OpenFiles(), 0u);
+}
+
+TEST_F(ImagingTest, DamagedFilesFailCleanly) {
+  std::mt19937 random(1);
+  for (const std::string& ending : kReadable) {
+    const Bytes whole = Sample(ending);
+    // The last bytes of a file hold no pixels.
+    for (size_t size = 0; size + 24 < whole.size(); size += 3) {
+      EXPECT_FALSE(DecodeImage(Bytes(whole.begin(), whole.begin() + size))) << ending << " cut to " << size;
+    }
+    firmware.pool.sizeLimit = 1 << 20;
+    for (int round = 0; round < 200; ++round) {
+      Bytes damaged = whole;
+      damaged[random() % std::min<size_t>(damaged.size(), 300)] = random();
+      if (const Result<Ref<Image>> image = DecodeImage(damaged)) EXPECT_FALSE((*image)->IsEmpty());
+    }
+  }
+}
+
+TEST_F(ImagingTest, RefusesOtherKindsOfJpeg) {
+  constexpr size_t kFirstMarkerCode = 3;
+  Bytes withoutJfif = Sample("_420.jpg");
+  withoutJfif[kFirstMarkerCode] = 0xE1;
+  Bytes withRestarts = Sample("_420.jpg");
+  withRestarts.insert(withRestarts.begin() + 2, {0xFF, 0xDD, 0, 4, 0, 0});
+  for (const Bytes& file : {Sample("_422.jpg"), Sample("_progressive.jpg"), withoutJfif, withRestarts}) {
+    EXPECT_EQ(DecodeImage(file).status(), Status::Unsupported);
+  }
+}
+
+TEST_F(ImagingTest, CachesByFileAndIdAndRetriesFailures) {
+  fake::Volume stick;
+  stick.Put(u"invalid.png", Dot(kRed));
+  CElement& element = Root().AddChild();
+  element.SetImageByResource({kFile, 400});
+  EXPECT_EQ(element.GetImageSize(), Size{});
+  EXPECT_TRUE(GetImageByPath("file://late.png")->IsEmpty());
+
+  imageFiles.Put(kFile, 400, Dot(kRed));
+  imageFiles.Put(kOtherFile, 400, Dot(0x80ffffff));
+  stick.Put(u"late.png", Dot(kBlue));
+  imageFiles.requests = 0;
+  EXPECT_EQ(GetImageByResource({kFile, 400}), GetImageByResource({kFile, 400}));
+  EXPECT_EQ(imageFiles.requests, 1u);
+  EXPECT_EQ(GetImageByResource({kOtherFile, 400})->Pixels()[0], 0x80808080) << "premultiplied";
+  EXPECT_EQ(GetImageByPath("file://late.png")->Pixels()[0], kBlue);
+
+  for (const uint16_t id : {2384, 2390, 2414, 2420, 2445}) GetImageByResource({kFile, id});
+  EXPECT_THAT(imageFiles.framesAsked, testing::ElementsAre(5, 29, 5));
+}
+
+TEST_F(ImagingTest, PixelDataReplacesItsKeyAndMustBeLongEnough) {
+  const std::vector<Color> red(4, kRed);
+  const std::vector<Color> blue(4, kBlue);
+  CElement& element = Root().AddChild();
+  element.SetSize({2, 2});
+  element.SetShowPicture(true);
+  element.SetImageByData(ElementBytes(red), kFile);
+  SetImageFromPixels(ElementBytes(blue), {2, 2}, kFile);
+  EXPECT_TRUE(SetImageFromPixels(ElementBytes(red).first(15), {2, 2}, kFile)->IsEmpty());
+
+  Settle();
+  EXPECT_EQ(ColorAt({1, 1}), kRed) << "the element keeps the picture it was given";
+  EXPECT_EQ(GetImageByResource({kFile, 0})->Pixels()[3], kBlue);
+}
+
+TEST_F(ImagingTest, SearchesTheOwnVolumeThenTheNamedOneThenAll) {
+  fake::Volume first(fake::Volume::UsbPath(0)), second(fake::Volume::UsbPath(1)), own(fake::Volume::UsbPath(2));
+  ProtocolOn<efi::LoadedImage>(ImageHandle())->deviceHandle = own.handle();
+  first.Put(u"all", Bytes(1));
+  second.Put(u"all", Bytes(2));
+  own.Put(u"all", Bytes(3));
+  first.Put(u"two", Bytes(1));
+  second.Put(u"two", Bytes(2));
+  second.Put(u"folder\\one", Bytes(2));
+
+  const std::pair<std::string, uint64_t> kCases[] = {
+      {"file://all", 3},
+      {"file://two", 1},
+      {"file://FS1:\\all", 2},
+      {"file://folder\\one", 2},
+      {"file://fs3:\\all", 0},
+      {"file://folder", 0},
+      {"all", 0},
+      {"droidsans.ttf", 0},
+      {"DroidSans.ttf", EmbeddedFont().size()},
+      {"file://" + std::string(300, 'a'), 0},
+  };
+  for (const auto& [path, size] : kCases) {
+    const Result<FileStream> stream = OpenFileStream(path);
+    EXPECT_EQ(stream ? stream->GetSize() : 0, size) << path;
+  }
+
+  for (const char* path : {"file://all", "DroidSans.ttf"}) {
+    FileStream stream = *OpenFileStream(path);
+    Bytes into(10);
+    EXPECT_EQ(stream.Seek(stream.GetSize() + 1), Status::InvalidParameter);
+    EXPECT_EQ(stream.Seek(stream.GetSize() - 2), Status::Success);
+    EXPECT_EQ(*stream.Read(into), 2u) << path;
+  }
+}
+
+}  // namespace
+}  // namespace ui
