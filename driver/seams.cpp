@@ -29,6 +29,7 @@ void BindSeams() {
   Seam<engine::SetupForms>::Bind<FormsEngine>();
   Seam<engine::TextBoxes>::Bind<forms::ConsoleBoxes>();
   Seam<engine::SecurityPrompts>::Bind<forms::PasswordPrompts>();
+  BindPageSeams();
 }
 
 }  // namespace driver

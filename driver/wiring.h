@@ -9,4 +9,7 @@ void BindHooks();
 // Binds every seam to its implementation (seams.cpp).
 void BindSeams();
 
+// Those of them that lead to the setup pages (page_seams.cpp).
+void BindPageSeams();
+
 }  // namespace driver

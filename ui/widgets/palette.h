@@ -7,10 +7,10 @@ namespace ui {
 
 inline constexpr Color kTextColor = 0xffe3e8f0;
 inline constexpr Color kDisabledTextColor = 0xff727c8c;
-inline constexpr Color kAccentColor = 0xff5aa9ff;
+inline constexpr Color kAccentColor = 0xff1cecfe;
 
 // What has the focus or is switched on, and what lies under the pointer. Both keep kTextColor readable.
-inline constexpr Color kSelectionColor = 0xff2660a4;
+inline constexpr Color kSelectionColor = 0xff137f8c;
 inline constexpr Color kFocusWashColor = WithAlpha(kAccentColor, 0x38);
 inline constexpr Color kHoverWashColor = WithAlpha(kWhite, 0x14);
 

@@ -1,0 +1,72 @@
+// The interfaces through which the engine, the forms and the widgets reach the setup pages.
+#include "driver/wiring.h"
+#include "engine/boot/setup_seams.h"
+#include "forms/browser/setup_screens.h"
+#include "forms/ifr/package_changes.h"
+#include "pages/advanced/page_navigation.h"
+#include "pages/board/step_key.h"
+#include "pages/dialogs/message_box.h"
+#include "pages/dialogs/setup_actions.h"
+#include "pages/graphical_run.h"
+#include "ui/application.h"
+
+namespace driver {
+namespace {
+
+class GraphicalSetup final : public engine::GraphicalSetup {
+ public:
+  Status Run() override { return pages::RunGraphicalSetup(); }
+};
+
+class SetupScreens final : public forms::SetupScreens {
+ public:
+  void OpenResetWithoutSavingDialog() override { pages::OpenResetWithoutSavingDialog(); }
+  void OpenSaveAndExitDialog() override { pages::OpenSaveAndExitDialog(); }
+  void OpenExitWithoutSavingDialog() override { pages::OpenExitWithoutSavingDialog(); }
+  void NavigateBackOrExit() override { pages::NavigateBackOrExit(); }
+
+  void OnGeneralHelpKey() override { pages::OnGeneralHelpKey(); }
+  void OnLoadPreviousValuesKey() override { pages::OnLoadPreviousValuesKey(); }
+  void OnFavoritesKey() override {}
+  void OnLoadOptimizedDefaultsKey() override { pages::OnLoadOptimizedDefaultsKey(); }
+  void OpenFanTuningPage() override {}
+  void OnPlimModeKey() override {}
+  void OnBootMenuKey() override {}
+  void OnSaveKey() override { pages::OnSaveKey(); }
+  void CaptureScreenHotKey() override {}
+  void OnEscapeKey() override { pages::OnEscapeKey(); }
+};
+
+// A form's rows are built when it is opened, so only the one on screen has to follow the tables.
+class FormPageViews final : public forms::FormPageViews {
+ public:
+  void DropPage(forms::PageIndex) override { pages::NoteFormsChanged(); }
+  void BuildPage(forms::PageIndex) override { pages::NoteFormsChanged(); }
+  void ShowPage(forms::PageIndex page) override { pages::NoteFormsChanged(page); }
+};
+
+class MainLoop final : public ui::IMainLoopClient {
+ public:
+  void OnMainLoopPass() override {
+    forms::ApplyPendingPackageNotifications();
+    pages::FollowFormChanges();
+  }
+};
+
+class WidgetHost final : public ui::IWidgetHost {
+ public:
+  void ReportInvalidRange(ui::WidgetItem*) override { pages::RunMessageBox({Str::Error, Str::InvalidInputRange}); }
+  void SetBoardStepKey(ui::StepKey key) override { pages::BoardStepKey() = key; }
+};
+
+}  // namespace
+
+void BindPageSeams() {
+  Seam<engine::GraphicalSetup>::Bind<GraphicalSetup>();
+  Seam<forms::SetupScreens>::Bind<SetupScreens>();
+  Seam<forms::FormPageViews>::Bind<FormPageViews>();
+  Seam<ui::IMainLoopClient>::Bind<MainLoop>();
+  Seam<ui::IWidgetHost>::Bind<WidgetHost>();
+}
+
+}  // namespace driver

@@ -1,0 +1,41 @@
+// Which form the advanced mode shows, and the ways from one to another: tabs, links and back. A form's rows are built
+// each time that it is opened, so its lists and texts are always those of the moment.
+#pragma once
+
+#include "forms/tables/records.h"
+#include "uefi/platform/board_forms.h"
+
+namespace pages {
+
+// A form of the board's formset, or null.
+forms::PageRecord* FindPageRecordById(efi::FormId formId);
+inline forms::PageRecord* FindPageRecordById(efi::BoardForm form) {
+  return FindPageRecordById(static_cast<efi::FormId>(form));
+}
+
+// The pages that have a tab, in its order.
+std::vector<forms::PageRecord*> GetTopLevelPages();
+bool IsTopLevelPage(const forms::PageRecord& page);
+
+// Builds the tabs and opens the start page.
+void StartPageNavigation();
+
+// A page that does not exist leaves the screen as it is. The focus goes to the row of the control with that ordinal.
+void ShowSetupPage(forms::PageIndex page, std::optional<uint16_t> focusOrdinal = {});
+// Builds the current form again, with the focus where it was.
+void ReopenSetupPage();
+
+// Esc: to the parent page, or at the top the question whether to quit.
+void GoBackOrAskToQuit();
+// The same for a driver that is done with its form. It quits to the front page.
+void NavigateBackOrExit();
+
+// Formsets have come or gone, and perhaps another page must take the place of the current one. The screen follows
+// once all changes are in.
+void NoteFormsChanged(std::optional<forms::PageIndex> replacement = {});
+void FollowFormChanges();
+
+// Lets the rows that have a refresh interval count one tick.
+void TickRefreshIntervals();
+
+}  // namespace pages

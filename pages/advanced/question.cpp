@@ -1,0 +1,119 @@
+#include "pages/advanced/question.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/strings/hii_strings.h"
+#include "engine/variables/default_sets.h"
+#include "forms/expression/condition_state.h"
+#include "forms/ifr/control_options.h"
+#include "forms/tables/op_accessors.h"
+#include "forms/values/question_values.h"
+#include "pages/advanced/question_text.h"
+#include "pages/run_state.h"
+#include "uefi/byte_reader.h"
+
+namespace pages {
+namespace {
+
+using forms::ControlOption;
+using forms::ControlType;
+
+struct FormTexts {
+  std::map<std::pair<efi::HiiHandle, efi::StringId>, std::u16string> texts;
+};
+
+std::optional<size_t> FindOption(const std::vector<ControlOption>& options, Result<uint64_t> value) {
+  for (size_t index = 0; value && index < options.size(); ++index) {
+    if (options[index].value == *value) return index;
+  }
+  return std::nullopt;
+}
+
+// The standard default if that is an option, else the smallest.
+size_t ChooseFallbackOption(const forms::ControlRecord& control, const std::vector<ControlOption>& options) {
+  if (!control.standardDefault.empty()) {
+    const auto standard = FindOption(options, forms::GetQuestionNumber(control, engine::StdDefaultVariables()));
+    if (standard) return *standard;
+  }
+  const auto byValue = [](const ControlOption& a, const ControlOption& b) { return a.value < b.value; };
+  return std::min_element(options.begin(), options.end(), byValue) - options.begin();
+}
+
+uint64_t GetCurrentOption(const forms::ControlRecord& control) {
+  const std::vector<ControlOption> options = forms::GetControlOptionList(control).options;
+  if (options.empty() || DeletesOption(control)) return 0;
+  if (const auto current = FindOption(options, forms::GetQuestionNumber(control))) return *current;
+  if (control.variable == engine::kBootOrderVariable || control.variable == engine::kDriverOrderVariable) return 0;
+  const size_t fallback = ChooseFallbackOption(control, options);
+  forms::SetQuestionBytes(control, BytesOf(options[fallback].value));
+  return fallback;
+}
+
+}  // namespace
+
+void ForgetFormTexts() { RunState<FormTexts>().texts.clear(); }
+
+bool DeletesOption(const forms::ControlRecord& control) {
+  return control.variable == engine::kDeleteBootOptionVariable ||
+         control.variable == engine::kDeleteDriverOptionVariable;
+}
+
+std::u16string GetFormText(efi::HiiHandle handle, efi::StringId id) {
+  const auto [entry, isNew] = RunState<FormTexts>().texts.try_emplace({handle, id});
+  if (isNew) entry->second = engine::GetHiiString(handle, id);
+  return entry->second;
+}
+
+ui::EnableState Question::ComputeItemAccessState() const {
+  switch (forms::GetControlConditionState(control)) {
+    case forms::ConditionState::Suppressed:
+      return ui::EnableState::Hidden;
+    case forms::ConditionState::GrayedOut:
+      return ui::EnableState::Disabled;
+    case forms::ConditionState::Shown:
+      return control.readOnly ? ui::EnableState::Disabled : ui::EnableState::Normal;
+    default:
+      return ui::EnableState::Normal;
+  }
+}
+
+ui::ValueKind Question::GetValueKind() const {
+  switch (control.type) {
+    case ControlType::OneOf: return ui::ValueKind::Option;
+    case ControlType::Checkbox: return ui::ValueKind::Boolean;
+    case ControlType::Numeric: return GetNumberFormat(control).kind;
+    case ControlType::Date: return ui::ValueKind::Date;
+    case ControlType::Time: return ui::ValueKind::Time;
+    default: return ui::ValueKind::Text;
+  }
+}
+
+ui::ValueDomainRecord Question::BuildValueDomain() const {
+  const uint64_t minimum = forms::GetQuestionMinimum(control.op);
+  const uint64_t maximum = forms::GetQuestionMaximum(control.op);
+  if (control.type == ControlType::String) return ui::TextLimits{minimum, maximum};
+  if (control.type == ControlType::Numeric) {
+    return ui::NumberRange{minimum, maximum, forms::GetNumericStep(control.op), GetNumberFormat(control).base};
+  }
+  if (control.type != ControlType::OneOf) return {};
+  const forms::OptionList list = forms::GetControlOptionList(control);
+  ui::OptionList domain;
+  for (const ControlOption& option : list.options) domain.options.push_back(GetFormText(list.handle, option.text));
+  return domain;
+}
+
+ui::WidgetValue Question::GetItemDisplayValue() const {
+  switch (control.type) {
+    case ControlType::Text: return GetFormText(control.handle, forms::GetTextValueId(control.op));
+    case ControlType::Date:
+    case ControlType::Time: return forms::GetDateTimeValue(control).ValueOr({});
+    case ControlType::OneOf: return GetCurrentOption(control);
+    case ControlType::Checkbox:
+    case ControlType::Numeric: return forms::GetQuestionNumber(control).ValueOr(0);
+    case ControlType::String: return WideTextOf(forms::GetQuestionBytes(control).ValueOr({}));
+    default: return {};
+  }
+}
+
+}  // namespace pages

@@ -1,0 +1,97 @@
+#include "pages/advanced/question_edits.h"
+
+#include "engine/variables/option_storage.h"
+#include "engine/variables/variables.h"
+#include "forms/ifr/control_options.h"
+#include "forms/values/question_callbacks.h"
+#include "forms/values/question_values.h"
+#include "pages/advanced/page_navigation.h"
+#include "pages/advanced/special_references.h"
+#include "pages/dialogs/language_chooser.h"
+#include "pages/dialogs/message_box.h"
+#include "pages/screen_stack.h"
+#include "uefi/log.h"
+
+namespace pages {
+namespace {
+
+using forms::ControlRecord;
+using forms::ControlType;
+
+Status AskDriver(const ControlRecord& control) {
+  if (!control.callback) return Status::Success;
+  forms::SaveControlValueBeforeChange(nullptr);
+  return forms::InvokeQuestionCallback(control, forms::CallbackReason::Change);
+}
+
+Status ChooseOption(const ControlRecord& control, uint64_t index) {
+  const forms::OptionList list = forms::GetControlOptionList(control);
+  if (index >= list.options.size()) return Status::InvalidParameter;
+  const uint64_t value = list.options[index].value;
+  TRY(forms::ChangeQuestionValue(control, BytesOf(value)));
+
+  if (DeletesOption(control) && index != 0) {
+    const bool isBootOption = control.variable == engine::kDeleteBootOptionVariable;
+    (isBootOption ? engine::DeleteBootOption : engine::DeleteDriverOption)(static_cast<uint16_t>(value));
+    ReopenSetupPage();
+  } else if (control.variable == engine::kLanguageVariable && FollowLanguageSetting()) {
+    ReopenSetupPage();
+  }
+  return Status::Success;
+}
+
+Status ChangeDateOrTime(const ControlRecord& control, const efi::Time& time) {
+  forms::SaveControlValueBeforeChange(&control);
+  if (const Status status = forms::SetDateTimeValue(control, time); Failed(status)) {
+    RunMessageBox({Str::Error, Str::ClockNotSet});
+    return status;
+  }
+  if (!control.callback || control.op.As<efi::IfrDateOrTime>().storage() != efi::IfrClockStorage::Variable) return Status::Success;
+  return forms::InvokeQuestionCallback(control, forms::CallbackReason::Change);
+}
+
+Status ChangeValue(const ControlRecord& control, const ui::WidgetValue& value) {
+  if (const auto* number = std::get_if<uint64_t>(&value)) {
+    if (control.type == ControlType::OneOf) return ChooseOption(control, *number);
+    return forms::ChangeQuestionValue(control, BytesOf(*number));
+  }
+  if (const auto* text = std::get_if<std::u16string>(&value)) return forms::ChangeQuestionValue(control, ElementBytes(*text));
+  if (const auto* time = std::get_if<efi::Time>(&value)) return ChangeDateOrTime(control, *time);
+  return Status::Aborted;
+}
+
+void RefreshCurrentPage(const ControlRecord& control) {
+  if (control.callback) ForgetFormTexts();
+  if (PageItemNode* page = CurrentPage()) page->Refresh();
+}
+
+void FollowReference(ControlRecord& control) {
+  const bool handled = RunSpecialReferenceAction(control);
+  if (control.destinationPage == forms::kNoPage || (handled && !control.callback)) return;
+  const Status answer = AskDriver(control);
+  const bool refused = Failed(answer) && answer != Status::Unsupported;
+  ShowSetupPage(refused ? control.page : control.destinationPage);
+}
+
+}  // namespace
+
+void CommitQuestionValue(const Question& question, const ui::WidgetValue& value) {
+  const ControlRecord& control = question.control;
+  const Status status = ChangeValue(control, value);
+  const bool isClock = control.type == ControlType::Date || control.type == ControlType::Time;
+  if (Succeeded(status) && control.resetRequired && !isClock) engine::Changes().resetRequired = true;
+  RefreshCurrentPage(control);
+  Log("setting changed: {}: {}", question.GetPrompt(), status);
+}
+
+void ActivateQuestion(Question& question) {
+  ControlRecord& control = question.control;
+  if (control.type == ControlType::Reference) return FollowReference(control);
+  if (control.type == ControlType::Action) {
+    forms::RouteActionQuestionConfig(control);
+    AskDriver(control);
+  }
+  RefreshCurrentPage(control);
+}
+
+}  // namespace pages

@@ -1,0 +1,66 @@
+#include "pages/dialogs/change_review.h"
+
+#include "engine/base/format.h"
+#include "engine/strings/hii_strings.h"
+#include "pages/dialogs/dialog_frame.h"
+#include "pages/dialogs/message_box.h"
+#include "pages/dialogs/setting_changes.h"
+#include "pages/dialogs/setup_actions.h"
+#include "pages/screen_stack.h"
+#include "uefi/byte_writer.h"
+#include "uefi/log.h"
+
+namespace pages {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+// What a variable holds on every platform; lines beyond it are left out of the log.
+constexpr size_t kLargestLog = 32 * 1024;
+
+Status WriteEventLog(const Lines& changes) {
+  if (changes.empty()) return Status::Success;
+  const efi::Time now = CurrentTime().ValueOr({});
+  ByteWriter log;
+  log.WideString(engine::FormatWideString(u"[%02d/%02d/%02d %02d:%02d:%02d]", now.year, now.month, now.day, now.hour,
+                                          now.minute, now.second));
+  for (const std::u16string& line : changes) {
+    if (log.size() + (line.size() + 1) * sizeof(char16_t) <= kLargestLog) log.WideString(line);
+  }
+  return WriteVariable(kBiosEventLog, kPersistentRuntime, log.span());
+}
+
+Lines ReadEventLog() {
+  const Buffer log = ReadVariable(kBiosEventLog).ValueOr({});
+  Lines lines;
+  for (ByteReader in(log); auto line = in.WideString();) lines.push_back(*std::move(line));
+  return lines;
+}
+
+void OnSaveAndResetOk(const Lines& changes) {
+  ReturnToCurrentPage();
+  if (!SaveConfiguration()) return;
+  // The settings themselves are stored by now, so the reset goes ahead.
+  if (Failed(WriteEventLog(changes))) RunMessageBox({Str::Warning, Str::RecordsNotSaved});
+  LeaveSetupAndReset();
+}
+
+PageTree BuildChangeList(Str title, Str text, Lines lines, bool withOk) {
+  Log("list shown: {}: {} lines", engine::GetHiiString(title), lines.size());
+  if (lines.empty()) lines.push_back(engine::GetHiiString(Str::NoChanges));
+  return BuildListDialog({.title = title, .text = text, .lines = std::move(lines), .hasOk = withOk});
+}
+
+}  // namespace
+
+void ShowSaveAndResetReview() {
+  const Lines changes = CollectSettingChanges();
+  const PageTree review = BuildChangeList(Str::SaveAndReset, Str::SaveAndResetQuestion, changes, true);
+  ShowPopup(*review, &(*review)[ListDialog::Row::Ok].OnClick([changes] { OnSaveAndResetOk(changes); }));
+}
+
+void ShowLastModifiedPage() {
+  ShowPopup(*BuildChangeList(Str::LastModified, Str::LastModifiedText, ReadEventLog(), false));
+}
+
+}  // namespace pages

@@ -1,0 +1,30 @@
+// The message box of the graphical setup: a title, a message and one or two buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/text/text_boxes.h"
+
+namespace pages {
+
+struct MessageBoxRequest {
+  MessageBoxRequest(std::u16string title, std::u16string message);
+  MessageBoxRequest(Str title, std::u16string message);
+  MessageBoxRequest(Str title, Str message);
+
+  std::u16string title;
+  std::u16string message;
+};
+
+// Waits for the answer: true for "Ok" or "Yes". Any other type than Ok and YesNo has "Ok" and "Cancel".
+bool RunMessageBox(const MessageBoxRequest& request, efi::BoxType type = efi::BoxType::Ok);
+
+// These return at once. The box is closed before its action runs.
+void ShowConfirmation(const MessageBoxRequest& request, std::function<void()> onOk, std::function<void()> onCancel = {});
+void ShowNotice(const MessageBoxRequest& request);
+
+// Stands in for the boot console's message box while the graphical setup runs.
+Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer);
+
+}  // namespace pages

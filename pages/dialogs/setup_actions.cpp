@@ -1,0 +1,162 @@
+#include "pages/dialogs/setup_actions.h"
+
+#include "engine/hooks/hooks.h"
+#include "engine/variables/default_sets.h"
+#include "engine/variables/user_defaults.h"
+#include "engine/variables/variables.h"
+#include "forms/values/changes.h"
+#include "pages/advanced/advanced_mode.h"
+#include "pages/advanced/page_navigation.h"
+#include "pages/dialogs/change_review.h"
+#include "pages/dialogs/language_chooser.h"
+#include "pages/dialogs/message_box.h"
+#include "pages/screen_stack.h"
+#include "ui/application.h"
+#include "ui/focus_manager.h"
+
+namespace pages {
+namespace {
+
+void LeaveSetup() { ui::GetApplication().Quit(); }
+
+// After the working copy has changed wholesale, which may also have changed the language and the lists.
+void RefreshModePageValues() {
+  FollowLanguageSetting();
+  ReopenSetupPage();
+  RefreshTopScreen();
+}
+
+// A reset that an earlier save has asked for is still due.
+void DiscardEdits() {
+  engine::ChangeFlags& changes = engine::Changes();
+  if (!std::exchange(changes.changesSaved, false)) changes.resetRequired = false;
+  forms::DiscardChanges();
+}
+
+void SaveValues() {
+  if (forms::SaveSetupVariables()) RefreshModePageValues();
+}
+
+void LoadPreviousValues() {
+  forms::DiscardChanges();
+  RefreshModePageValues();
+}
+
+void LoadOptimizedDefaults() {
+  engine::RunLoadDefaultsHook(engine::StdDefaultVariables());
+  RefreshModePageValues();
+}
+
+void LoadUserDefaults() {
+  engine::RestoreUserDefaults();
+  RefreshModePageValues();
+}
+
+bool IsModePageOnScreen() { return IsAdvancedModeOnScreen(); }
+
+// An edit box commits what was typed when it loses the focus.
+void CommitPendingEdit() { ui::GetFocusManager().SetFocus(ui::GetFocusManager().GetFocus()); }
+
+}  // namespace
+
+bool SaveConfiguration() { return forms::SaveSetupVariables(); }
+
+void LeaveSetupAndReset() {
+  engine::Changes().resetRequired = true;
+  LeaveSetup();
+}
+
+void OpenSaveAndExitDialog() {
+  ShowConfirmation({Str::SaveAndExit, Str::SaveAndExitQuestion}, [] {
+    if (SaveConfiguration()) LeaveSetup();
+  });
+}
+
+void OpenSaveAndResetDialog() {
+  ShowConfirmation({Str::SaveAndReset, Str::SaveAndResetQuestion}, [] {
+    if (SaveConfiguration()) LeaveSetupAndReset();
+  });
+}
+
+void OpenExitWithoutSavingDialog() {
+  ShowConfirmation({Str::ExitWithoutSaving, Str::ExitWithoutSavingQuestion}, [] {
+    DiscardEdits();
+    FollowLanguageSetting();
+    LeaveSetup();
+  });
+}
+
+void OpenDiscardToFrontPageDialog() {
+  ShowConfirmation({Str::ExitWithoutSaving, Str::ExitWithoutSavingQuestion}, [] {
+    DiscardEdits();
+    RefreshModePageValues();
+  });
+}
+
+void OpenResetWithoutSavingDialog() {
+  ShowConfirmation({Str::ResetWithoutSaving, Str::ResetWithoutSavingQuestion}, [] {
+    engine::Changes().changesSaved = false;
+    LeaveSetupAndReset();
+  });
+}
+
+void OpenLoadPreviousValuesDialog() {
+  ShowConfirmation({Str::LoadPreviousValues, Str::LoadPreviousValuesQuestion}, LoadPreviousValues);
+}
+
+void OpenLoadOptimizedDefaultsDialog() {
+  ShowConfirmation({Str::LoadOptimizedDefaults, Str::LoadOptimizedDefaultsQuestion}, LoadOptimizedDefaults);
+}
+
+void ShowGeneralHelp() { ShowNotice({Str::GeneralHelp, Str::GeneralHelpKeys}); }
+
+void RunPageAction(efi::PageAction action) {
+  using enum efi::PageAction;
+  switch (action) {
+    case SaveAndExit:
+      return OpenSaveAndExitDialog();
+    case ExitWithoutSaving:
+      return OpenExitWithoutSavingDialog();
+    case SaveAndReset:
+      return ShowSaveAndResetReview();
+    case ResetWithoutSaving:
+      return OpenResetWithoutSavingDialog();
+    case SaveValues:
+      return ShowConfirmation({Str::SaveValues, Str::SaveValuesQuestion}, pages::SaveValues);
+    case LoadPreviousValues:
+      return OpenLoadPreviousValuesDialog();
+    case LoadOptimizedDefaults:
+      return OpenLoadOptimizedDefaultsDialog();
+    case SaveUserDefaults:
+      return ShowConfirmation({Str::SaveUserDefaults, Str::SaveValuesQuestion}, engine::SaveUserDefaults);
+    case RestoreUserDefaults:
+      return ShowConfirmation({Str::RestoreUserDefaults, Str::RestoreUserDefaultsQuestion}, LoadUserDefaults);
+    default:
+      return;
+  }
+}
+
+void OnGeneralHelpKey() {
+  if (IsAdvancedModeOnScreen()) ShowGeneralHelp();
+}
+
+void OnLoadPreviousValuesKey() {
+  if (IsAdvancedModeOnScreen()) OpenLoadPreviousValuesDialog();
+}
+
+void OnLoadOptimizedDefaultsKey() {
+  if (IsModePageOnScreen()) OpenLoadOptimizedDefaultsDialog();
+}
+
+void OnSaveKey() {
+  if (!IsModePageOnScreen()) return;
+  CommitPendingEdit();
+  ShowSaveAndResetReview();
+}
+
+void OnEscapeKey() {
+  if (IsAdvancedModeOnScreen()) return OpenDiscardToFrontPageDialog();
+  ReturnToCurrentPage();
+}
+
+}  // namespace pages

@@ -1,0 +1,31 @@
+// The actions that change the configuration as a whole or leave setup. Each asks first.
+#pragma once
+
+#include "uefi/platform/board_forms.h"
+
+namespace pages {
+
+void OpenSaveAndExitDialog();
+void OpenSaveAndResetDialog();
+void OpenExitWithoutSavingDialog();
+void OpenResetWithoutSavingDialog();
+void OpenLoadPreviousValuesDialog();
+void OpenLoadOptimizedDefaultsDialog();
+void OpenDiscardToFrontPageDialog();
+void ShowGeneralHelp();
+
+// What the entries of the exit page and the tools page do.
+void RunPageAction(efi::PageAction action);
+
+// Saves the settings together with what the screens keep pending. When it fails the user has been told.
+bool SaveConfiguration();
+void LeaveSetupAndReset();
+
+// The hot keys, which act only on the screens that they are meant for.
+void OnGeneralHelpKey();
+void OnLoadPreviousValuesKey();
+void OnLoadOptimizedDefaultsKey();
+void OnSaveKey();
+void OnEscapeKey();
+
+}  // namespace pages

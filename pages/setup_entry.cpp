@@ -1,0 +1,54 @@
+#include "pages/setup_entry.h"
+
+#include "engine/boot/boot_flow.h"
+#include "engine/hooks/default_handlers.h"
+#include "engine/hooks/hooks.h"
+#include "engine/variables/default_sets.h"
+#include "engine/variables/variables.h"
+#include "forms/browser/setup_run.h"
+#include "forms/ifr/hii_parse.h"
+#include "forms/tables/form_tables.h"
+#include "forms/values/question_callbacks.h"
+#include "pages/advanced/advanced_mode.h"
+#include "pages/dialogs/setting_changes.h"
+#include "pages/run_state.h"
+#include "ui/redraw_manager.h"
+
+namespace pages {
+namespace {
+
+struct SetupEntry {
+  bool dataLoaded = false;
+};
+
+Status LoadSetupData() {
+  engine::Flow().enterSetupRequested = false;
+  forms::SignalSetupEnter();
+  // The password prompt is text, and has drawn over the interface.
+  ui::GetRedrawManager().MarkScreenDirty();
+
+  TRY(forms::ParseHiiDatabase());
+  RunState<SetupEntry>().dataLoaded = true;
+  forms::RunFormCallbacksForAllPages(forms::CallbackReason::FormOpen);
+  TRY(engine::LoadDefaultSets());
+  TRY(engine::LoadWorkingVariables(&engine::StdDefaultVariables()));
+  forms::RunFormCallbacksForAllPages(forms::CallbackReason::Retrieve);
+
+  engine::RunHook(engine::Hook::FormsParsed, engine::ApplyPageFlagOverridesHook);
+  engine::RunHook(engine::Hook::SetupStarted);
+  if (const auto saved = forms::FindVariableByKey(engine::kSettingsSavedKey)) engine::SetVariableAs<uint16_t>(*saved, 0);
+  TakeEntryVariableSnapshot();
+  return Status::Success;
+}
+
+}  // namespace
+
+bool IsSetupDataLoaded() { return RunState<SetupEntry>().dataLoaded; }
+
+Status EnterSetupUi() {
+  if (!IsSetupDataLoaded()) TRY(LoadSetupData());
+  ShowAdvancedMode();
+  return Status::Success;
+}
+
+}  // namespace pages
