@@ -71,7 +71,8 @@ void RunBootDevicePopupAtSetup() {
 }
 
 void RunSetupInterface() {
-  const engine::BootConsoleRedirection redirection(ShowMessageBoxService, ShowMenuPopupService, engine::BootConsole().ShowInfoBox);
+  const engine::BootConsoleRedirection redirection(ShowMessageBoxService, ShowMenuPopupService,
+                                                   engine::BootConsole().ShowInfoBox);
   ShowPageTree(*BuildPageTree(kBlankPage));
   if (engine::Engine().state == EngineState::BootPopupRequested) RunBootDevicePopupAtSetup();
   engine::Engine().state = EngineState::GraphicalSetup;

@@ -17,13 +17,23 @@ constexpr PageLayoutEntry kLayout[] = {
     {.kind = WidgetKind::StateImage, .place = {0, 0, 1024, 78}, .picture = Picture::Header},
     {.id = Row::Brand, .kind = WidgetKind::StateImage, .place = {22, 7, 89, 35}, .picture = Picture::Brand},
     {.id = Row::Title, .kind = WidgetKind::StaticText, .place = {126, 13, 600, 24}, .style = style::kModeTitle},
-    {.kind = WidgetKind::StaticText, .place = {0, 738, 1024, 26}, .style = style::kVersionLine, .text = Str::VersionLine},
+    {.kind = WidgetKind::StaticText,
+     .place = {0, 738, 1024, 26},
+     .style = style::kVersionLine,
+     .text = Str::VersionLine},
     {.id = Row::TopBar, .kind = WidgetKind::Page, .place = {0, 0, 1024, 75}, .style = style::kTopBar},
     {.parent = Row::TopBar, .kind = WidgetKind::StateImage, .place = {192, 47, 1, 22}, .style = style::kLine},
-    {.id = Row::Buttons, .parent = Row::TopBar, .kind = WidgetKind::HorizontalList, .place = {208, 46, 800, 24},
+    {.id = Row::Buttons,
+     .parent = Row::TopBar,
+     .kind = WidgetKind::HorizontalList,
+     .place = {208, 46, 800, 24},
      .style = style::kButtonRow},
-    {.id = Row::Language, .parent = Row::Buttons, .kind = WidgetKind::Button, .place = {.height = 24},
-     .style = style::kLanguageButton, .hint = Str::LanguageHint},
+    {.id = Row::Language,
+     .parent = Row::Buttons,
+     .kind = WidgetKind::Button,
+     .place = {.height = 24},
+     .style = style::kLanguageButton,
+     .hint = Str::LanguageHint},
 };
 
 }  // namespace
@@ -39,11 +49,15 @@ ModeFrame BuildModeFrame(Str title) {
 
 void AddBottomBar(PageItemNode& root, std::initializer_list<BarButton> buttons) {
   AppendItem(root, {.kind = WidgetKind::StateImage, .place = {0, 700, 1024, 1}, .style = style::kLine});
-  PageItemNode& bar = AppendItem(root, {.kind = WidgetKind::Grid, .place = {0, 708, 1024, 29}, .style = style::kBottomBar});
-  const PageLayoutEntry button{.kind = WidgetKind::Button, .place = {.height = kBottomButtonHeight}, .style = style::kBarButton};
+  PageItemNode& bar =
+      AppendItem(root, {.kind = WidgetKind::Grid, .place = {0, 708, 1024, 29}, .style = style::kBottomBar});
+  const PageLayoutEntry button{
+      .kind = WidgetKind::Button, .place = {.height = kBottomButtonHeight}, .style = style::kBarButton};
   for (const BarButton& entry : buttons) {
     AppendItem(bar, button).SetText(entry.text).OnClick(entry.action);
-    AppendItem(bar, {.kind = WidgetKind::StateImage, .place = {.width = 1, .height = kBottomButtonHeight}, .style = style::kLine});
+    AppendItem(
+        bar,
+        {.kind = WidgetKind::StateImage, .place = {.width = 1, .height = kBottomButtonHeight}, .style = style::kLine});
   }
   BindFaqButton(AppendItem(bar, button));
 }

@@ -97,7 +97,8 @@ void PageItemNode::Refresh() {
   ui::CElement* container = parent_ ? parent_->GetInnerContainer() : &ui::GetRootElement();
   if (!container) return;
   const ui::LayoutBatch batch;
-  RefreshSubtree(*container, parent_ ? parent_->shownAccess_.value_or(ui::EnableState::Normal) : ui::EnableState::Normal);
+  RefreshSubtree(*container,
+                 parent_ ? parent_->shownAccess_.value_or(ui::EnableState::Normal) : ui::EnableState::Normal);
 }
 
 void PageItemNode::RefreshSubtree(ui::CElement& container, ui::EnableState inherited) {

@@ -28,7 +28,8 @@ class LayoutId {
  public:
   constexpr LayoutId() = default;
   template <typename Row>
-  requires std::is_enum_v<Row> constexpr LayoutId(Row row) : enumeration_(&kTag<Row>), number_(static_cast<int>(row)) {}
+  requires std::is_enum_v<Row>
+  constexpr LayoutId(Row row) : enumeration_(&kTag<Row>), number_(static_cast<int>(row)) {}
 
   constexpr explicit operator bool() const { return enumeration_ != nullptr; }
   constexpr bool operator==(const LayoutId&) const = default;

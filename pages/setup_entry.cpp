@@ -36,7 +36,8 @@ Status LoadSetupData() {
 
   engine::RunHook(engine::Hook::FormsParsed, engine::ApplyPageFlagOverridesHook);
   engine::RunHook(engine::Hook::SetupStarted);
-  if (const auto saved = forms::FindVariableByKey(engine::kSettingsSavedKey)) engine::SetVariableAs<uint16_t>(*saved, 0);
+  if (const auto saved = forms::FindVariableByKey(engine::kSettingsSavedKey))
+    engine::SetVariableAs<uint16_t>(*saved, 0);
   TakeEntryVariableSnapshot();
   return Status::Success;
 }

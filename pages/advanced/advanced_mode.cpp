@@ -16,21 +16,34 @@ enum class Row { Frame, PageArea, Tabs, Help, Monitor };
 constexpr Place kTopButton{.height = 24};
 
 constexpr PageLayoutEntry kTopButtons[] = {
-    {.kind = WidgetKind::Button, .place = kTopButton, .style = style::kHotKeysButton, .text = Str::HotKeysButton,
-     .hint = Str::HotKeysHint, .action = ShowGeneralHelp},
+    {.kind = WidgetKind::Button,
+     .place = kTopButton,
+     .style = style::kHotKeysButton,
+     .text = Str::HotKeysButton,
+     .hint = Str::HotKeysHint,
+     .action = ShowGeneralHelp},
 };
 
 // The page area comes before the tabs, so that the Tab key leads into the page.
 constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::Frame, .kind = WidgetKind::SetupPage, .place = {0, 81, 1024, 607}},
-    {.id = Row::PageArea, .parent = Row::Frame, .kind = WidgetKind::Page, .place = {0, 30, 837, 466},
+    {.id = Row::PageArea,
+     .parent = Row::Frame,
+     .kind = WidgetKind::Page,
+     .place = {0, 30, 837, 466},
      .style = style::kPageArea},
     {.parent = Row::Frame, .kind = WidgetKind::StateImage, .place = {0, 29, 837, 1}, .style = style::kLine},
-    {.id = Row::Tabs, .parent = Row::Frame, .kind = WidgetKind::HorizontalList, .place = {44, 0, 749, 29},
+    {.id = Row::Tabs,
+     .parent = Row::Frame,
+     .kind = WidgetKind::HorizontalList,
+     .place = {44, 0, 749, 29},
      .style = style::kTabStrip},
     {.parent = Row::Frame, .kind = WidgetKind::StateImage, .place = {0, 502, 837, 105}, .style = style::kSurface},
     {.parent = Row::Frame, .kind = WidgetKind::StateImage, .place = {11, 518, 26, 26}, .picture = Picture::HelpIcon},
-    {.id = Row::Help, .parent = Row::Frame, .kind = WidgetKind::StaticText, .place = {50, 514, 777, 90},
+    {.id = Row::Help,
+     .parent = Row::Frame,
+     .kind = WidgetKind::StaticText,
+     .place = {50, 514, 777, 90},
      .style = style::kHelpLine},
     {.id = Row::Monitor, .kind = WidgetKind::Page, .place = {844, 80, 180, 608}, .style = style::kSurface},
 };

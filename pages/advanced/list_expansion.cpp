@@ -52,7 +52,8 @@ bool IsHiddenOption(const ControlRecord& pattern, const ListedCondition& list, u
       pattern.variable == engine::kAddDriverOptionVariable) {
     return false;
   }
-  if (list.variable == engine::kBootNowCountVariable) return !engine::GetBootEntryName(entry, engine::EntryOrder::Table);
+  if (list.variable == engine::kBootNowCountVariable)
+    return !engine::GetBootEntryName(entry, engine::EntryOrder::Table);
   if (!ListsBootOptions(list) && list.variable != engine::kDriverOptionCountVariable) return false;
   engine::OptionTable& table = ListsBootOptions(list) ? engine::BootOptions() : engine::DriverOptions();
   return entry >= table.options.size() || table.IsHidden(table.options[entry].number);
@@ -77,7 +78,7 @@ void MakeOneOfEntry(Question& question, ListKind kind, uint16_t position) {
 
 Str NameBbsGroup(const engine::BootOptionRecord& group) {
   constexpr std::pair<uint16_t, Str> kNames[] = {
-      {1, Str::FloppyPriorities}, {2, Str::HardDrivePriorities}, {3, Str::CdRomPriorities},   {4, Str::PcmciaPriorities},
+      {1, Str::FloppyPriorities}, {2, Str::HardDrivePriorities}, {3, Str::CdRomPriorities},  {4, Str::PcmciaPriorities},
       {5, Str::UsbPriorities},    {6, Str::NetworkPriorities},   {0x80, Str::BevPriorities},
   };
   const auto node = group.path.Find<efi::BbsNode>();
@@ -135,7 +136,8 @@ bool LabelListItem(Question& question, ListKind kind, uint16_t entry) {
       question.label = GetBbsGroupLabel(entry);
       break;
     case ListKind::Drives:
-      if (const efi::StringId name = forms::UpdateDriveSecurityVariable(entry)) question.label = engine::GetHiiString(engine::OwnHiiHandle(), name);
+      if (const efi::StringId name = forms::UpdateDriveSecurityVariable(entry))
+        question.label = engine::GetHiiString(engine::OwnHiiHandle(), name);
       break;
     case ListKind::HealthDrivers:
       question.label = forms::GetDriverHealthDriverText(entry);

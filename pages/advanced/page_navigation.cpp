@@ -81,7 +81,8 @@ void SelectTab(PageIndex topLevelPage, PageIndex shownPage) {
 
 void StopPageSlideIn() {
   Navigation& state = State();
-  if (std::exchange(state.leavingForm, nullptr)) state.form->GetNode().GetWidget<ui::CPageContainer>()->FinishTransition();
+  if (std::exchange(state.leavingForm, nullptr))
+    state.form->GetNode().GetWidget<ui::CPageContainer>()->FinishTransition();
 }
 
 void StartPageSlideIn(PageItemNode& leaving, PageItemNode& arriving) {
@@ -186,7 +187,9 @@ const PageRecord* FindStartPage() {
 
 }  // namespace
 
-PageRecord* FindPageRecordById(efi::FormId formId) { return forms::FindPageByFormSetAndFormId(efi::kBoardFormSetGuid, formId); }
+PageRecord* FindPageRecordById(efi::FormId formId) {
+  return forms::FindPageByFormSetAndFormId(efi::kBoardFormSetGuid, formId);
+}
 
 bool IsTopLevelPage(const PageRecord& page) {
   return page.parent == forms::kRootPage || page.parent == forms::Tables().defaultParentPage;
@@ -208,7 +211,9 @@ void StartPageNavigation() {
   if (const PageRecord* page = FindStartPage()) OpenPage(page->index, Arrival::Link);
 }
 
-void ShowSetupPage(PageIndex page, std::optional<uint16_t> focusOrdinal) { OpenPage(page, Arrival::Link, focusOrdinal); }
+void ShowSetupPage(PageIndex page, std::optional<uint16_t> focusOrdinal) {
+  OpenPage(page, Arrival::Link, focusOrdinal);
+}
 
 void ReopenSetupPage() {
   if (!State().form) return;
@@ -218,7 +223,8 @@ void ReopenSetupPage() {
 
 void NoteFormsChanged(std::optional<PageIndex> replacement) {
   Navigation& state = State();
-  if (state.form && (replacement || !state.pageToReopen)) state.pageToReopen = replacement.value_or(state.form->GetIndex());
+  if (state.form && (replacement || !state.pageToReopen))
+    state.pageToReopen = replacement.value_or(state.form->GetIndex());
 }
 
 void FollowFormChanges() {

@@ -80,12 +80,18 @@ ui::EnableState Question::ComputeItemAccessState() const {
 
 ui::ValueKind Question::GetValueKind() const {
   switch (control.type) {
-    case ControlType::OneOf: return ui::ValueKind::Option;
-    case ControlType::Checkbox: return ui::ValueKind::Boolean;
-    case ControlType::Numeric: return GetNumberFormat(control).kind;
-    case ControlType::Date: return ui::ValueKind::Date;
-    case ControlType::Time: return ui::ValueKind::Time;
-    default: return ui::ValueKind::Text;
+    case ControlType::OneOf:
+      return ui::ValueKind::Option;
+    case ControlType::Checkbox:
+      return ui::ValueKind::Boolean;
+    case ControlType::Numeric:
+      return GetNumberFormat(control).kind;
+    case ControlType::Date:
+      return ui::ValueKind::Date;
+    case ControlType::Time:
+      return ui::ValueKind::Time;
+    default:
+      return ui::ValueKind::Text;
   }
 }
 
@@ -105,14 +111,20 @@ ui::ValueDomainRecord Question::BuildValueDomain() const {
 
 ui::WidgetValue Question::GetItemDisplayValue() const {
   switch (control.type) {
-    case ControlType::Text: return GetFormText(control.handle, forms::GetTextValueId(control.op));
+    case ControlType::Text:
+      return GetFormText(control.handle, forms::GetTextValueId(control.op));
     case ControlType::Date:
-    case ControlType::Time: return forms::GetDateTimeValue(control).ValueOr({});
-    case ControlType::OneOf: return GetCurrentOption(control);
+    case ControlType::Time:
+      return forms::GetDateTimeValue(control).ValueOr({});
+    case ControlType::OneOf:
+      return GetCurrentOption(control);
     case ControlType::Checkbox:
-    case ControlType::Numeric: return forms::GetQuestionNumber(control).ValueOr(0);
-    case ControlType::String: return WideTextOf(forms::GetQuestionBytes(control).ValueOr({}));
-    default: return {};
+    case ControlType::Numeric:
+      return forms::GetQuestionNumber(control).ValueOr(0);
+    case ControlType::String:
+      return WideTextOf(forms::GetQuestionBytes(control).ValueOr({}));
+    default:
+      return {};
   }
 }
 

@@ -46,7 +46,8 @@ Status ChangeDateOrTime(const ControlRecord& control, const efi::Time& time) {
     RunMessageBox({Str::Error, Str::ClockNotSet});
     return status;
   }
-  if (!control.callback || control.op.As<efi::IfrDateOrTime>().storage() != efi::IfrClockStorage::Variable) return Status::Success;
+  if (!control.callback || control.op.As<efi::IfrDateOrTime>().storage() != efi::IfrClockStorage::Variable)
+    return Status::Success;
   return forms::InvokeQuestionCallback(control, forms::CallbackReason::Change);
 }
 
@@ -55,7 +56,8 @@ Status ChangeValue(const ControlRecord& control, const ui::WidgetValue& value) {
     if (control.type == ControlType::OneOf) return ChooseOption(control, *number);
     return forms::ChangeQuestionValue(control, BytesOf(*number));
   }
-  if (const auto* text = std::get_if<std::u16string>(&value)) return forms::ChangeQuestionValue(control, ElementBytes(*text));
+  if (const auto* text = std::get_if<std::u16string>(&value))
+    return forms::ChangeQuestionValue(control, ElementBytes(*text));
   if (const auto* time = std::get_if<efi::Time>(&value)) return ChangeDateOrTime(control, *time);
   return Status::Aborted;
 }

@@ -62,7 +62,9 @@ PageItemNode& AddButtonRow(PageItemNode& body, const QuestionPtr& question) {
   const bool isLink = question->control.type == ControlType::Reference;
   PageItemNode& row = body.AppendChild(WidgetKind::Grid, isLink ? Style(style::kMarkedRow) : style::kRow);
   if (isLink) row.AppendChild(WidgetKind::StateImage, style::kLinkMarker);
-  AddPrompt(row, WidgetKind::Button, style::kPromptButton, question).OnClick([question] { ActivateQuestion(*question); });
+  AddPrompt(row, WidgetKind::Button, style::kPromptButton, question).OnClick([question] {
+    ActivateQuestion(*question);
+  });
   return row;
 }
 

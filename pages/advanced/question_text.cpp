@@ -34,7 +34,8 @@ std::u16string FormatNumericValueText(const forms::ControlRecord& control, uint6
 NumberFormat GetNumberFormat(const forms::ControlRecord& control) {
   const auto base = static_cast<ui::NumberBase>(control.op.As<efi::IfrNumeric>().display());
   const auto smallest = base == ui::NumberBase::SignedDecimal ? ui::ValueKind::Signed8 : ui::ValueKind::Unsigned8;
-  const int doublings = std::countr_zero(std::clamp<size_t>(forms::GetControlStorageWidth(control), 1, sizeof(uint64_t)));
+  const int doublings =
+      std::countr_zero(std::clamp<size_t>(forms::GetControlStorageWidth(control), 1, sizeof(uint64_t)));
   return {static_cast<ui::ValueKind>(static_cast<int>(smallest) + doublings), base};
 }
 

@@ -84,7 +84,8 @@ bool RunSpecialReferenceAction(forms::ControlRecord& control) {
   if (!listed.startsFirmwareFile && !listed.startsPath) return false;
 
   const Status status = Launch([&listed] {
-    const Status fromFirmware = listed.startsFirmwareFile ? engine::StartFirmwareVolumeFile(listed.guid) : Status::NotFound;
+    const Status fromFirmware =
+        listed.startsFirmwareFile ? engine::StartFirmwareVolumeFile(listed.guid) : Status::NotFound;
     return Failed(fromFirmware) && listed.startsPath ? StartFirstOfPaths(listed.paths) : fromFirmware;
   });
   if (Failed(status)) ShowNotice({Str::Warning, Str::ShellBlockedBySecureBoot});

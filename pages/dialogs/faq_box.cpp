@@ -13,7 +13,10 @@ constexpr auto kText = style::Label(font_size::kBody);
 constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::Card, .kind = WidgetKind::Page, .place = {714, 612, 300, 92}},
     {.parent = Row::Card, .kind = WidgetKind::StateImage, .place = {0, 0, 300, 92}, .picture = Picture::FaqCard},
-    {.parent = Row::Card, .kind = WidgetKind::StaticText, .place = {84, 6, 204, 72}, .style = kText,
+    {.parent = Row::Card,
+     .kind = WidgetKind::StaticText,
+     .place = {84, 6, 204, 72},
+     .style = kText,
      .text = Str::FaqText},
 };
 

@@ -56,7 +56,8 @@ MessageBoxRequest::MessageBoxRequest(std::u16string title, std::u16string messag
 MessageBoxRequest::MessageBoxRequest(Str title, std::u16string message)
     : MessageBoxRequest(engine::GetHiiString(title), std::move(message)) {}
 
-MessageBoxRequest::MessageBoxRequest(Str title, Str message) : MessageBoxRequest(title, engine::GetHiiString(message)) {}
+MessageBoxRequest::MessageBoxRequest(Str title, Str message)
+    : MessageBoxRequest(title, engine::GetHiiString(message)) {}
 
 bool RunMessageBox(const MessageBoxRequest& request, efi::BoxType type) {
   bool confirmed = false;
@@ -70,7 +71,8 @@ void ShowConfirmation(const MessageBoxRequest& request, std::function<void()> on
 
 void ShowNotice(const MessageBoxRequest& request) { ShowConfirmation(request, {}); }
 
-Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer) {
+Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type,
+                                    uint8_t* answer) {
   const bool confirmed = RunMessageBox({title ? title : u"", message ? message : u""}, type);
   if (answer) *answer = confirmed ? efi::kFirstButton : efi::kSecondButton;
   return Status::Success;

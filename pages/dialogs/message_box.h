@@ -21,7 +21,8 @@ struct MessageBoxRequest {
 bool RunMessageBox(const MessageBoxRequest& request, efi::BoxType type = efi::BoxType::Ok);
 
 // These return at once. The box is closed before its action runs.
-void ShowConfirmation(const MessageBoxRequest& request, std::function<void()> onOk, std::function<void()> onCancel = {});
+void ShowConfirmation(const MessageBoxRequest& request, std::function<void()> onOk,
+                      std::function<void()> onCancel = {});
 void ShowNotice(const MessageBoxRequest& request);
 
 // Stands in for the boot console's message box while the graphical setup runs.

@@ -22,26 +22,49 @@ constexpr auto kButtons = style::Make({{Attribute::Navigation, ui::Navigation::N
 
 constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::Band, .kind = WidgetKind::Grid, .place = {0, kDialogTop, 1024}, .style = kBand},
-    {.id = Row::Title, .parent = Row::Band, .kind = WidgetKind::StaticText, .place = {.width = kWidth},
+    {.id = Row::Title,
+     .parent = Row::Band,
+     .kind = WidgetKind::StaticText,
+     .place = {.width = kWidth},
      .style = style::kTitle},
-    {.id = Row::Help, .parent = Row::Band, .kind = WidgetKind::StaticText, .place = {.width = kWidth},
+    {.id = Row::Help,
+     .parent = Row::Band,
+     .kind = WidgetKind::StaticText,
+     .place = {.width = kWidth},
      .style = style::kBody},
-    {.parent = Row::Band, .kind = WidgetKind::BackgroundPanel, .place = {.width = kWidth, .height = 10},
+    {.parent = Row::Band,
+     .kind = WidgetKind::BackgroundPanel,
+     .place = {.width = kWidth, .height = 10},
      .style = style::kDialogRule},
     {.id = Row::Body, .parent = Row::Band, .kind = WidgetKind::Page, .place = {0, 0, kWidth, 360}, .style = kBody},
-    {.id = Row::List, .parent = Row::Body, .kind = WidgetKind::ListBox, .place = {0, 0, kWidth, 300},
+    {.id = Row::List,
+     .parent = Row::Body,
+     .kind = WidgetKind::ListBox,
+     .place = {0, 0, kWidth, 300},
      .style = style::kList},
-    {.id = Row::Buttons, .parent = Row::Body, .kind = WidgetKind::Page, .place = {0, 300, kWidth, 60},
+    {.id = Row::Buttons,
+     .parent = Row::Body,
+     .kind = WidgetKind::Page,
+     .place = {0, 300, kWidth, 60},
      .style = kButtons},
-    {.parent = Row::Buttons, .kind = WidgetKind::Button, .place = {240, 15}, .style = style::kButton, .text = Str::Ok,
+    {.parent = Row::Buttons,
+     .kind = WidgetKind::Button,
+     .place = {240, 15},
+     .style = style::kButton,
+     .text = Str::Ok,
      .action = CloseTopPopup},
-    {.parent = Row::Buttons, .kind = WidgetKind::Button, .place = {380, 15}, .style = style::kButton,
-     .text = Str::Cancel, .action = CloseTopPopup},
+    {.parent = Row::Buttons,
+     .kind = WidgetKind::Button,
+     .place = {380, 15},
+     .style = style::kButton,
+     .text = Str::Cancel,
+     .action = CloseTopPopup},
 };
 
 }  // namespace
 
-std::optional<size_t> RunSelectionPopup(std::u16string title, std::u16string help, std::vector<std::u16string> entries) {
+std::optional<size_t> RunSelectionPopup(std::u16string title, std::u16string help,
+                                        std::vector<std::u16string> entries) {
   if (entries.empty()) {
     ShowNotice({Str::Error, Str::NoValidFile});
     return std::nullopt;

@@ -59,7 +59,8 @@ Result<std::u16string> DescribeChange(const forms::ControlRecord& control) {
   const std::u16string oldText = FormatQuestionValue(control, before);
   const std::u16string newText = FormatQuestionValue(control, now);
   if (oldText == newText) return Status::NotFound;
-  return engine::FormatWideString(u"%s [%s]->[%s]", GetTrimmedPrompt(control), oldText, newText).substr(0, kLongestLine);
+  return engine::FormatWideString(u"%s [%s]->[%s]", GetTrimmedPrompt(control), oldText, newText)
+      .substr(0, kLongestLine);
 }
 
 }  // namespace

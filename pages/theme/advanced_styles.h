@@ -9,9 +9,8 @@ namespace pages::style {
 inline constexpr auto kModePage = Extend(kBackdrop, {{Attribute::Navigation, ui::Navigation::Row}});
 inline constexpr auto kTopBar = Make({{Attribute::Navigation, ui::Navigation::Nested}});
 inline constexpr auto kButtonRow = Make({{Attribute::ListSpacing, 26}, {Attribute::NoWrap, true}});
-inline constexpr auto kBottomBar = Make({{Attribute::GridMode, ui::GridMode::PackRight},
-                                         {Attribute::MarginLeft, 16},
-                                         {Attribute::HorizontalSpacing, 16}});
+inline constexpr auto kBottomBar = Make(
+    {{Attribute::GridMode, ui::GridMode::PackRight}, {Attribute::MarginLeft, 16}, {Attribute::HorizontalSpacing, 16}});
 
 inline constexpr auto kModeTitle = Label(font_size::kHeading);
 inline constexpr auto kVersionLine = Label(font_size::kSmall, color::kDisabledText, Alignment::Center);
@@ -37,8 +36,8 @@ inline constexpr auto kCurrentTab = Extend(kTab, {{Attribute::TextColor, color::
                                                   {Attribute::NormalPicture, Picture::CurrentTab},
                                                   {Attribute::HoverPicture, Picture::CurrentTab}});
 
-inline constexpr auto kPageArea = Extend(
-    kSurface, {{Attribute::Navigation, ui::Navigation::PassThrough}, {Attribute::ClipChildren, true}});
+inline constexpr auto kPageArea =
+    Extend(kSurface, {{Attribute::Navigation, ui::Navigation::PassThrough}, {Attribute::ClipChildren, true}});
 inline constexpr auto kHelpLine = Make({{Attribute::FontSize, font_size::kBody},
                                         {Attribute::TextColor, color::kMutedText},
                                         {Attribute::TextVerticalAlign, Alignment::Start}});

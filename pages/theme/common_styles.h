@@ -57,25 +57,24 @@ inline constexpr auto kButton = Extend(Label(font_size::kBody, color::kText, Ali
                                         {Attribute::HoverFocusedFillColor, color::Accent(0xCC)}});
 
 // The frame of whatever holds a value.
-inline constexpr auto kField = Extend(Label(font_size::kBody),
-                                      {{Attribute::TextX, 12},
-                                       {Attribute::FocusedTextColor, color::kText},
-                                       {Attribute::HoverTextColor, color::kText},
-                                       {Attribute::HoverFocusedTextColor, color::kText},
-                                       {Attribute::FrameFill, true},
-                                       {Attribute::FrameStroke, true},
-                                       {Attribute::FrameGlow, false},
-                                       {Attribute::CornerRadius, 4},
-                                       {Attribute::StrokeColor, color::kFieldLine},
-                                       {Attribute::FocusedStrokeColor, color::kAccent},
-                                       {Attribute::DisabledStrokeColor, color::kLine},
-                                       {Attribute::HoverStrokeColor, color::kMutedText},
-                                       {Attribute::HoverFocusedStrokeColor, color::kAccent},
-                                       {Attribute::FillColor, color::kField},
-                                       {Attribute::FocusedFillColor, color::kField},
-                                       {Attribute::DisabledFillColor, color::kSurface},
-                                       {Attribute::HoverFillColor, color::kField},
-                                       {Attribute::HoverFocusedFillColor, color::kField}});
+inline constexpr auto kField = Extend(Label(font_size::kBody), {{Attribute::TextX, 12},
+                                                                {Attribute::FocusedTextColor, color::kText},
+                                                                {Attribute::HoverTextColor, color::kText},
+                                                                {Attribute::HoverFocusedTextColor, color::kText},
+                                                                {Attribute::FrameFill, true},
+                                                                {Attribute::FrameStroke, true},
+                                                                {Attribute::FrameGlow, false},
+                                                                {Attribute::CornerRadius, 4},
+                                                                {Attribute::StrokeColor, color::kFieldLine},
+                                                                {Attribute::FocusedStrokeColor, color::kAccent},
+                                                                {Attribute::DisabledStrokeColor, color::kLine},
+                                                                {Attribute::HoverStrokeColor, color::kMutedText},
+                                                                {Attribute::HoverFocusedStrokeColor, color::kAccent},
+                                                                {Attribute::FillColor, color::kField},
+                                                                {Attribute::FocusedFillColor, color::kField},
+                                                                {Attribute::DisabledFillColor, color::kSurface},
+                                                                {Attribute::HoverFillColor, color::kField},
+                                                                {Attribute::HoverFocusedFillColor, color::kField}});
 
 inline constexpr auto kEditBox = Extend(kField, {{Attribute::CommitOnLeave, true}});
 
@@ -91,8 +90,8 @@ constexpr auto WithListRows(const std::array<ui::AttributeRecord, kCount>& base)
                        {Attribute::RowHoverFocusedBackground, color::Accent(0x99)}});
 }
 
-inline constexpr auto kDropDownList = Extend(WithListRows(kField), {{Attribute::PopupFillColor, color::kPanel},
-                                                                    {Attribute::PopupStrokeColor, color::kAccent}});
+inline constexpr auto kDropDownList = Extend(
+    WithListRows(kField), {{Attribute::PopupFillColor, color::kPanel}, {Attribute::PopupStrokeColor, color::kAccent}});
 
 // A list box without a frame, and one in a frame that is as high as its rows.
 inline constexpr auto kList = WithListRows(Make({{Attribute::FontSize, font_size::kBody},

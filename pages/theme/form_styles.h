@@ -28,8 +28,8 @@ inline constexpr auto kRow = Make({{Attribute::Width, kRowWidth},
                                    {Attribute::FocusedBackground, color::kFocusedRow},
                                    {Attribute::HoverBackground, color::kHoveredRow}});
 inline constexpr auto kMarkedRow = Extend(kRow, {{Attribute::MarginLeft, 0}});
-inline constexpr auto kStatementRow = Make(
-    {{Attribute::Width, kRowWidth}, {Attribute::AutoHeight, true}, {Attribute::MarginLeft, kGutterWidth}});
+inline constexpr auto kStatementRow =
+    Make({{Attribute::Width, kRowWidth}, {Attribute::AutoHeight, true}, {Attribute::MarginLeft, kGutterWidth}});
 
 constexpr auto RowMarker(Picture picture) {
   return Make({{Attribute::Width, kGutterWidth}, {Attribute::Height, kRowHeight}, {Attribute::NormalPicture, picture}});
@@ -54,11 +54,12 @@ inline constexpr auto kSeparator = Make(
 inline constexpr auto kBlankLine = Make({{Attribute::Width, kPromptWidth}, {Attribute::Height, 10}});
 
 // The prompt of a link, an action or a password is itself what the user chooses.
-inline constexpr auto kPromptButton = Extend(Label(font_size::kRow), {{Attribute::Width, kPromptWidth + kValueWidth},
-                                                                      {Attribute::Height, kRowHeight},
-                                                                      {Attribute::FocusedTextColor, color::kAccent},
-                                                                      {Attribute::HoverTextColor, color::kText},
-                                                                      {Attribute::HoverFocusedTextColor, color::kAccent}});
+inline constexpr auto kPromptButton =
+    Extend(Label(font_size::kRow), {{Attribute::Width, kPromptWidth + kValueWidth},
+                                    {Attribute::Height, kRowHeight},
+                                    {Attribute::FocusedTextColor, color::kAccent},
+                                    {Attribute::HoverTextColor, color::kText},
+                                    {Attribute::HoverFocusedTextColor, color::kAccent}});
 inline constexpr auto kBackButton = Extend(kPromptButton, {{Attribute::TextColor, color::kMutedText}});
 
 template <size_t kCount>

@@ -22,7 +22,8 @@ template <size_t kBaseCount, size_t kCount>
 constexpr auto Extend(const std::array<ui::AttributeRecord, kBaseCount>& base,
                       const ui::AttributeRecord (&more)[kCount]) {
   const auto at = [&](size_t index) { return index < kBaseCount ? base[index] : more[index - kBaseCount]; };
-  return [&]<size_t... kIndex>(std::index_sequence<kIndex...>) { return std::array{at(kIndex)...}; }(std::make_index_sequence<kBaseCount + kCount>());
+  return [&]<size_t... kIndex>(std::index_sequence<kIndex...>) { return std::array{at(kIndex)...}; }
+  (std::make_index_sequence<kBaseCount + kCount>());
 }
 
 constexpr auto Filled(ui::Color color) { return Make({{Attribute::Background, color}}); }

@@ -16,6 +16,8 @@ enum class NumberBase : uint8_t { SignedDecimal = 0, UnsignedDecimal = 16, Hexad
 struct TextLimits {
   size_t minimum = 0;
   size_t maximum = 0;
+
+  bool operator==(const TextLimits&) const = default;
 };
 
 // The bounds are raw bits: the value kind of the widget says how wide they are and whether they have a sign.
@@ -24,6 +26,8 @@ struct NumberRange {
   uint64_t maximum = 0;
   uint64_t step = 0;
   NumberBase base = NumberBase::UnsignedDecimal;
+
+  bool operator==(const NumberRange&) const = default;
 };
 
 struct OptionList {
