@@ -30,6 +30,7 @@ struct PostScreenState {
   std::vector<Event> arrivals;
   bool screenStarted = false;  // With console control; a screen that came up without it is started again.
   bool pollingStarted = false;
+  bool pollingPaused = false;
   Event keyPollTimer;
 };
 
@@ -92,11 +93,15 @@ void AskForPowerOnPasswords() {
   }
 }
 
+void PollInBackground() {
+  if (!State().pollingPaused) RunKeyPollHook();
+}
+
 void StartPostHotKeyPolling() {
   State().pollingStarted = true;
   LoadHotKeyOptions();
   AskForPowerOnPasswords();
-  Event& timer = State().keyPollTimer = Event::Periodic(kBackgroundKeyPollPeriod, RunKeyPollHook).ValueOr({});
+  Event& timer = State().keyPollTimer = Event::Periodic(kBackgroundKeyPollPeriod, PollInBackground).ValueOr({});
   if (timer) timer.Signal();
 }
 
@@ -133,6 +138,8 @@ void EnsurePostScreenStarted() {
 }
 
 void StopPostKeyPolling() { State().keyPollTimer.Close(); }
+
+ScopedValue<bool> PausePostKeyPolling() { return {State().pollingPaused, true}; }
 
 void SwitchConsoleToText() { SetConsoleMode(efi::ScreenMode::Text); }
 

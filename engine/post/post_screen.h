@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/security/passwords.h"
+#include "uefi/scope.h"
 #include "uefi/status.h"
 
 namespace engine {
@@ -17,6 +18,9 @@ Status RegisterConsoleNotifications();
 void EnsurePostScreenStarted();
 
 void StopPostKeyPolling();
+
+// While the result lives, the poll in the background leaves the keys to a dialog.
+ScopedValue<bool> PausePostKeyPolling();
 
 // These do nothing without console control.
 void SwitchConsoleToText();

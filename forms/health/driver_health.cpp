@@ -7,6 +7,7 @@
 #include "engine/base/format.h"
 #include "engine/post/boot_console.h"
 #include "engine/strings/hii_strings.h"
+#include "engine/variables/variables.h"
 #include "forms/tables/form_tables.h"
 #include "uefi/module_state.h"
 #include "uefi/protocol.h"
@@ -177,7 +178,9 @@ Status RefreshDriverHealthControllerList(size_t index) {
   const efi::Handle driver = FindDriver(index);
   Chosen() = {driver, BuildDriverHealthControllerList(ProtocolOn<efi::DriverHealth>(driver))};
   const uint64_t count = Chosen().nodes.size();
-  return WriteVariable(kControllerCount, kVolatileBootOnly, BytesOf(count));
+  TRY(WriteVariable(kControllerCount, kVolatileBootOnly, BytesOf(count)));
+  engine::RefreshWorkingVariable(engine::kHealthControllerCountVariable);
+  return Status::Success;
 }
 
 std::optional<std::u16string> GetDriverHealthControllerText(size_t entry) {

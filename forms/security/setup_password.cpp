@@ -4,6 +4,7 @@
 
 #include "engine/base/announce.h"
 #include "engine/hooks/hooks.h"
+#include "engine/post/post_screen.h"
 #include "engine/variables/variables.h"
 #include "forms/security/password_box.h"
 #include "forms/text/text_keys.h"
@@ -59,6 +60,7 @@ AccessLevel PromptForSetupPassword(size_t tries) {
   engine::RunKeyPollHook();
   ResetConsoleInput();
 
+  const auto pause = engine::PausePostKeyPolling();
   const engine::SavedTextScreen saved;
   const engine::TextPoint field = DrawPasswordBox(static_cast<efi::StringId>(Str::EnterPassword),
                                                   std::max(kFieldWidth, ColumnsOf(Str::InvalidPassword)));

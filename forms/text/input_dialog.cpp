@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/post/post_screen.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/text/text_metrics.h"
 #include "forms/text/text_input_box.h"
@@ -130,6 +131,7 @@ Status RunInputDialog(efi::HiiHandle strings, efi::StringId title, efi::InputFie
   std::u16string titleText = engine::GetHiiString(strings, title);
   if (titleText.empty()) return Status::Unsupported;
 
+  const auto pause = engine::PausePostKeyPolling();
   // The dialog may have been called from a notification.
   const ApplicationTpl priority;
   const ScopeExit restoreCursor(

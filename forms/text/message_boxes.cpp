@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/post/post_screen.h"
 #include "engine/strings/hii_strings.h"
 #include "forms/text/text_message_box.h"
 #include "uefi/event.h"
@@ -22,6 +23,7 @@ OpenBoxes& Open() { return ModuleState<OpenBoxes>(); }
 std::u16string TextOf(const char16_t* text) { return text ? text : u""; }
 
 uint8_t RunTextMessageBox(TextMessageBox::Content content) {
+  const auto pause = engine::PausePostKeyPolling();
   TextMessageBox box(std::move(content));
   for (;;) {
     if (const std::optional<uint8_t> answer = box.HandleKey(WaitForKey())) return *answer;
@@ -99,6 +101,7 @@ Status RunExtendedMessageBox(const engine::ExtendedMessageBox& request, uint8_t*
   if (request.flags & efi::kBoxClearsScreen) engine::ClearTextScreen();
   const std::span hotKeys(request.hotKeys, request.hotKeyCount);
 
+  const auto pause = engine::PausePostKeyPolling();
   TextMessageBox box(ContentOf(request));
   for (;;) {
     const TextKey key = WaitForKey();

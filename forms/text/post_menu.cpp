@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/post/post_screen.h"
 #include "engine/strings/hii_strings.h"
 #include "forms/text/text_selection_popup.h"
 #include "uefi/log.h"
@@ -115,6 +116,7 @@ Status RunPostMenu(efi::HiiHandle strings, efi::StringId title, efi::StringId he
   for (efi::PostMenuItem& item : std::span(items, count)) {
     if (item.label == item.kPlaceholder) item.kind = efi::MenuItemKind::Hidden;
   }
+  const auto pause = engine::PausePostKeyPolling();
   return PostMenu(strings ? strings : engine::OwnHiiHandle(), title, help, {items, count}).Run(*selection);
 }
 

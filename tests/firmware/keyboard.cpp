@@ -28,6 +28,11 @@ void Keyboard::Type(std::initializer_list<Key> keys) {
   }
 }
 
+void Keyboard::Then(std::function<void()> action) {
+  Pause(kKeyInterval);
+  Clock::current->After(typingUntil_ - Clock::current->Now(), std::move(action));
+}
+
 void Keyboard::Type(std::u16string_view text) {
   for (const char16_t character : text) Type({Key(character)});
 }

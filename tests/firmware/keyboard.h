@@ -34,6 +34,8 @@ class Keyboard : public Single<Keyboard> {
   void Type(std::u16string_view text);
   // Leaves a gap before what is typed next.
   void Pause(Microseconds time);
+  // Runs between the keys typed so far and those typed next: a look at the screen from inside a dialog.
+  void Then(std::function<void()> action);
 
   std::deque<efi::KeyData> queue;
 

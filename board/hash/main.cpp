@@ -1,0 +1,4 @@
+#include "board/hash/hash.h"
+#include "runtime/entry.h"
+
+Status ModuleMain() { return board::InstallHash(); }
