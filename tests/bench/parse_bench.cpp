@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "forms/expression/condition_state.h"
+#include "forms/ifr/hii_parse.h"
 #include "tests/forms/tables_fixture.h"
 
 namespace forms {
@@ -31,8 +32,9 @@ class ParseBench : public TablesTest {
 
   static double Milliseconds(efi::HiiHandle handle, const Ops& formSet) {
     Update(handle, formSet);
+    FreeFormTables();
     const std::clock_t start = std::clock();
-    Parse();
+    ParseHiiDatabase();
     for (const ControlRecord& control : Tables().controls) GetControlConditionState(control);
     return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   }

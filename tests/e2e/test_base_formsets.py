@@ -1,0 +1,33 @@
+"""The formsets of the base firmware's own drivers, which nobody wrote with this setup in mind."""
+
+import re
+
+PLATFORM_SETUP = "93039971-8545-4B04-B45E-32EB8326040E"
+TITLES = ("IPv4", "IPv6", "VLAN", "iSCSI", "HTTP Boot", "Secure Boot")
+STORES = ("IP4_CONFIG2_IFR_NVDATA", "IP6_CONFIG_IFR_NVDATA", "VlanNvData", "ISCSI_CONFIG_IFR_NVDATA",
+          "HTTP_BOOT_CONFIG_IFR_NVDATA", "SECUREBOOT_CONFIGURATION")
+
+
+def test_every_formset_is_parsed_and_its_values_are_read_through_routing(machine):
+    machine.hardware.network = "user"
+    machine.change_firmware(add=["form_census"])
+    machine.power_on()
+    machine.wait_for("waiting for hot keys")
+    machine.press("del")
+    machine.wait_for("forms parsed")
+
+    def stores_read():
+        after_the_parse = machine.diagnostics.partition("forms parsed")[2]
+        names = re.findall(r"extracted: GUID=\w+&NAME=(\w+) success", after_the_parse)
+        return {bytes.fromhex(name).decode("utf-16-be") for name in names}
+
+    machine.wait_until(lambda: stores_read() >= set(STORES), "the drivers' varstores to be read")
+    log = machine.diagnostics
+    accepted = dict(re.findall(rf"published: (\S+) class {PLATFORM_SETUP} title (.*)", log, re.IGNORECASE))
+    for title in TITLES:
+        assert any(title in published for published in accepted.values()), title
+    assert "form package skipped" not in log and "stale" not in log
+
+    # The board's own formset is bound to its built-in pages, not walked.
+    walked = set(re.findall(r"formset parsed: (\S+) success", log))
+    assert [guid[:8].upper() for guid in accepted.keys() - walked] == ["7B59104A"]
