@@ -12,17 +12,12 @@ def test_every_formset_is_parsed_and_its_values_are_read_through_routing(machine
     machine.hardware.network = "user"
     machine.change_firmware(add=["form_census"])
     machine.power_on()
-    machine.wait_for("waiting for hot keys")
-    machine.press("del")
-    machine.wait_for("forms parsed")
-
-    def stores_read():
-        after_the_parse = machine.diagnostics.partition("forms parsed")[2]
-        names = re.findall(r"extracted: GUID=\w+&NAME=(\w+) success", after_the_parse)
-        return {bytes.fromhex(name).decode("utf-16-be") for name in names}
-
-    machine.wait_until(lambda: stores_read() >= set(STORES), "the drivers' varstores to be read")
+    machine.wait_for("option started")
     log = machine.diagnostics
+
+    names = re.findall(r"extracted: GUID=\w+&NAME=(\w+) success", log.partition("forms parsed")[2])
+    assert {bytes.fromhex(name).decode("utf-16-be") for name in names} >= set(STORES)
+
     accepted = dict(re.findall(rf"published: (\S+) class {PLATFORM_SETUP} title (.*)", log, re.IGNORECASE))
     for title in TITLES:
         assert any(title in published for published in accepted.values()), title

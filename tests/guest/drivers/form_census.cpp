@@ -9,8 +9,11 @@
 #include "uefi/log.h"
 #include "uefi/module_state.h"
 #include "uefi/protocol.h"
+#include "uefi/variable.h"
 
 namespace {
+
+constexpr VariableId kPasswordRecord{u"QELNIMBETSetup", "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid};
 
 struct Census {
   efi::HiiConfigRouting original;
@@ -62,5 +65,7 @@ Status ModuleMain() {
   if (!routing) return Status::NotFound;
   ModuleState<Census>().original = *routing;
   routing->ExtractConfig = ExtractConfig;
-  return Status::Success;
+
+  // To repair a short password record the setup parses all forms and reads all values, with no screen to drive.
+  return WriteVariable(kPasswordRecord, kPersistentBootOnly, BytesOf(uint8_t{0}));
 }
