@@ -8,6 +8,13 @@
 #include "pages/widget_factory.h"
 #include "ui/desktop.h"
 
+namespace efi {
+
+// Lets two widget values be compared.
+static bool operator==(const Time& a, const Time& b) { return SameBytes(BytesOf(a), BytesOf(b)); }
+
+}  // namespace efi
+
 namespace pages {
 
 PageItemNode::PageItemNode(WidgetKind kind, Style style) : widgetKind_(kind) { Restyle(style); }

@@ -3,6 +3,8 @@
 #include "engine/boot/legacy_groups.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/strings/languages.h"
+#include "engine/variables/variable_index.h"
+#include "forms/ifr/control_options.h"
 #include "forms/values/runtime_strings.h"
 
 namespace forms {
@@ -47,6 +49,14 @@ void BuildDriverOptionOneOfOptions(ControlRecord& control) {
     if (!option.IsHidden()) AddOption(control, option.description, option.number);
   }
   AddDisabledOption(control, engine::DriverOptions());
+}
+
+void BuildDeletableOneOfOptions(ControlRecord& control) {
+  control.runtimeOptions = GetControlOptionList(control).options;
+  const bool ofBoot = control.variable == engine::kDeleteBootOptionVariable;
+  for (const engine::BootOptionRecord& option : (ofBoot ? engine::BootOptions() : engine::DriverOptions()).options) {
+    if (!option.IsHidden()) AddOption(control, option.description, option.number);
+  }
 }
 
 void BuildBbsDeviceOneOfOptions(ControlRecord& control) {

@@ -12,6 +12,9 @@ void BuildLanguageOneOfOptions(ControlRecord& control);
 void BuildBootOptionOneOfOptions(ControlRecord& control);
 void BuildDriverOptionOneOfOptions(ControlRecord& control);
 
+// The options that the form declares, then those of the table that can be chosen for deletion.
+void BuildDeletableOneOfOptions(ControlRecord& control);
+
 // The devices of the current legacy group, then "Disabled". The control's offset, which counts from the group's first
 // slot, is moved to where the group lies in the legacy order.
 void BuildBbsDeviceOneOfOptions(ControlRecord& control);

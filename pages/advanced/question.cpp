@@ -8,6 +8,7 @@
 #include "forms/expression/condition_state.h"
 #include "forms/ifr/control_options.h"
 #include "forms/tables/op_accessors.h"
+#include "forms/values/option_lists.h"
 #include "forms/values/question_values.h"
 #include "pages/advanced/question_text.h"
 #include "pages/run_state.h"
@@ -63,6 +64,10 @@ std::u16string GetFormText(efi::HiiHandle handle, efi::StringId id) {
   const auto [entry, isNew] = RunState<FormTexts>().texts.try_emplace({handle, id});
   if (isNew) entry->second = engine::GetHiiString(handle, id);
   return entry->second;
+}
+
+Question::Question(forms::ControlRecord record) : control(std::move(record)) {
+  if (control.type == ControlType::OneOf && DeletesOption(control)) forms::BuildDeletableOneOfOptions(control);
 }
 
 ui::EnableState Question::ComputeItemAccessState() const {

@@ -15,7 +15,7 @@ void ForgetFormTexts();
 // Holds a copy of the control, so a row stays harmless when its formset goes away under it.
 class Question {
  public:
-  explicit Question(forms::ControlRecord control) : control(std::move(control)) {}
+  explicit Question(forms::ControlRecord record);
 
   std::u16string GetPrompt() const { return label ? *label : GetFormText(control.handle, control.prompt); }
   std::u16string GetHelp() const { return help ? *help : GetFormText(control.handle, control.help); }

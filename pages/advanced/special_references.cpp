@@ -41,7 +41,8 @@ void SelectLegacyGroup(uint16_t position) {
   engine::SelectNthLegacyBootOption(position);
   const auto number = engine::CurrentBbsGroupOption();
   const engine::BootOptionRecord* group = number ? engine::FindBootOptionByNumber(*number) : nullptr;
-  engine::SetVariableAs<uint16_t>(engine::kLegacyGroupVariable, group ? group->devices.size() : 0);
+  if (group) engine::SetVariableAs(engine::kLegacyGroupVariable, group->number);
+  engine::SetVariableAs<uint16_t>(engine::kLegacyDeviceCountVariable, group ? group->devices.size() : 0);
 }
 
 bool RunListAction(forms::ControlRecord& control, const forms::ListedCondition& condition) {
