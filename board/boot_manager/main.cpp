@@ -6,6 +6,7 @@
 #include "uefi/log.h"
 #include "uefi/module_state.h"
 #include "uefi/platform/boot_console.h"
+#include "uefi/platform/setup_variable.h"
 #include "uefi/protocol.h"
 #include "uefi/variable.h"
 
@@ -28,10 +29,30 @@ void PublishLanguages() {
   if (!VariableExists(kPlatformLang)) WriteVariable(kPlatformLang, kPersistentRuntime, BytesOf(kDefaultLanguage));
 }
 
+constexpr char16_t kFirmwareVendor[] = u"Velmora";
+
+// The operating system reads the name too, so it cannot stay in this image.
+void PublishFirmwareVendor() {
+  efi::SystemTable& system = SystemTable();
+  system.firmwareVendor =
+      reinterpret_cast<char16_t*>(CopyToPool(BytesOf(kFirmwareVendor), efi::MemoryType::RuntimeServicesData).release());
+  system.header.crc32 = 0;
+  system.header.crc32 = Crc32(ByteSpanAt(&system, system.header.headerSize));
+}
+
+void ApplyNumLockSetting() {
+  auto* keyboards = ProtocolOn<efi::SimpleTextInputEx>(SystemTable().consoleInHandle);
+  const bool numLock = ReadStored<efi::SetupVariable>().ValueOr({}).numLock != 0;
+  const uint8_t toggles = efi::kToggleStateValid | (numLock ? efi::kNumLockActive : 0);
+  if (keyboards) keyboards->SetState(keyboards, &toggles);
+}
+
 void EFIAPI Run(BootDeviceSelection*) {
   // The watchdog would end a password prompt, or the setup.
   BootServices().SetWatchdogTimer(0, 0, 0, nullptr);
+  PublishFirmwareVendor();
   PublishLanguages();
+  ApplyNumLockSetting();
   board::ConnectRootBridges();
   board::ConnectConsoles();
   board::ConnectAllDevices();

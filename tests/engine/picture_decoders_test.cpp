@@ -29,8 +29,8 @@ Bytes Patched(Bytes file, size_t offset, uint32_t value) {
   return file;
 }
 
-// Our transform keeps no fraction between its steps, and the colour factors are up to 2 % off the standard's.
-constexpr int kJpegTolerance = 10;
+// The fixed-point colour factors are up to 2 % off the standard's, and the conversion truncates.
+constexpr int kJpegTolerance = 5;
 
 constexpr std::pair<const char*, int> kPictures[] = {
     {"1.bmp", 0},

@@ -89,19 +89,22 @@ Status Handles::HandleProtocol(efi::Handle handle, const Guid* protocol, void** 
   return Status::Success;
 }
 
-Status Handles::OpenProtocol(efi::Handle handle, const Guid* protocol, void** interface, efi::Handle, efi::Handle,
-                             uint32_t) {
-  return HandleProtocol(handle, protocol, interface);
+Status Handles::OpenProtocol(efi::Handle handle, const Guid* protocol, void** interface, efi::Handle agent,
+                             efi::Handle controller, uint32_t attributes) {
+  TRY(HandleProtocol(handle, protocol, interface));
+  openers_[{handle, *protocol}].push_back({agent, controller, attributes, 1});
+  return Status::Success;
 }
 
 Status Handles::CloseProtocol(efi::Handle handle, const Guid* protocol, efi::Handle, efi::Handle) {
   return HandleProtocol(handle, protocol, nullptr);
 }
 
-Status Handles::OpenProtocolInformation(efi::Handle, const Guid*, efi::OpenProtocolInformationEntry** entries,
-                                        size_t* count) {
-  *count = 0;
-  *entries = reinterpret_cast<efi::OpenProtocolInformationEntry*>(CopyToPool({}).release());
+Status Handles::OpenProtocolInformation(efi::Handle handle, const Guid* protocol,
+                                        efi::OpenProtocolInformationEntry** entries, size_t* count) {
+  const auto& openers = openers_[{handle, *protocol}];
+  *count = openers.size();
+  *entries = reinterpret_cast<efi::OpenProtocolInformationEntry*>(CopyToPool(ElementBytes(openers)).release());
   return Status::Success;
 }
 

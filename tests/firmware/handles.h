@@ -60,6 +60,7 @@ class Handles : public Single<Handles> {
   efi::SystemTable& system_;
   uintptr_t lastHandle_ = 0x1000;
   std::map<efi::Handle, std::map<Guid, void*>> handles_;
+  std::map<std::pair<efi::Handle, Guid>, std::vector<efi::OpenProtocolInformationEntry>> openers_;
   std::list<Registration> registrations_;
   std::list<DevicePath> paths_;
   std::vector<efi::ConfigurationTable> tables_;

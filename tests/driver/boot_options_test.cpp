@@ -1,0 +1,207 @@
+#include "engine/base/engine_state.h"
+#include "engine/boot/start_option.h"
+#include "engine/variables/variables.h"
+#include "tests/driver/driver_fixture.h"
+#include "tests/firmware/volume.h"
+#include "uefi/protocols/block_io.h"
+#include "uefi/protocols/driver_health.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementsAre;
+using Order = std::vector<uint16_t>;
+
+constexpr uint32_t kInactive = 0;
+constexpr uint32_t kHidden = LoadOption::kActive | LoadOption::kHidden;
+constexpr uint16_t kMarker = 0xFFFF;
+
+class BootOptionsTest : public DriverTest {
+ protected:
+  Order Build() {
+    StartDriverWithoutSetupScreens();
+    BuildBootOptionTables();
+    return ReadVariableArray<uint16_t>(kBootOrder);
+  }
+};
+
+TEST_F(BootOptionsTest, TheOrderFollowsTheOptions) {
+  AddOption(1, "A", {}, kInactive);
+  AddOption(2, "B");
+  AddOption(3, "C");
+  SetBootOrder({1, 9, 2});
+  EXPECT_THAT(Build(), ElementsAre(2, 3, 1));
+}
+
+TEST_F(BootOptionsTest, HiddenOptionsGoLastAndRepeatsAreDropped) {
+  AddOption(1, "A");
+  AddOption(2, "B", {}, kHidden);
+  AddOption(0xFFFF, "C");
+  AddOption(0xFFFE, "D", {}, kInactive);
+  SetBootOrder({1, 2, 1, 0xFFFF});
+  EXPECT_THAT(Build(), ElementsAre(1, 0xFFFF, 0xFFFE, 2));
+  EXPECT_EQ(BootOptions().disabledMarker, 0xFFFD);
+}
+
+TEST_F(BootOptionsTest, DamagedAndMisnamedOptionsAreSkipped) {
+  const Bytes whole = SerializeLoadOption({LoadOption::kActive, u"A", DevicePath().AppendFilePath(u"a"), {}, {}});
+  for (uint16_t size = 1; size < whole.size(); ++size) {
+    firmware.variables.Put(OptionVariable(kBootOptionPrefix, size).id(), ByteSpan(whole).first(size));
+  }
+  for (const char16_t* name : {u"boot01aB", u"Boot001G", u"Boot00100", u"Driver0005"}) {
+    firmware.variables.Put({name, efi::kGlobalVariableGuid}, whole);
+  }
+  firmware.variables.Put({u"Boot0200", efi::kSetupVendorGuid}, whole);
+  EXPECT_THAT(Build(), ElementsAre(0x1AB));
+  EXPECT_THAT(ReadVariableArray<uint16_t>(kDriverOrder), ElementsAre(5));
+}
+
+TEST_F(BootOptionsTest, EditingOnePositionKeepsTheOrderWhole) {
+  AddOption(7, "hidden", {}, kHidden);
+  Build();
+  const struct {
+    const char* what;
+    Order before;
+    size_t position;
+    uint16_t number;
+    Order after;
+  } kCases[] = {
+      {"swap", {1, 2, 3}, 0, 3, {3, 2, 1}},
+      {"disable", {1, 2, 3}, 1, kMarker, {1, 3, kMarker}},
+      {"disable before a hidden one", {1, 2, 7}, 0, kMarker, {2, kMarker, 7}},
+      {"enable", {1, kMarker, kMarker}, 2, 3, {1, 3, kMarker}},
+      {"enabled one put on a marker", {1, 2, kMarker}, 2, 1, {2, 1, kMarker}},
+      {"replace by a disabled one", {1, 2, kMarker}, 0, 3, {3, 2, kMarker}},
+      {"beyond the end", {1}, 1, 2, {1}},
+  };
+  for (const auto& [what, before, position, number, after] : kCases) {
+    EXPECT_EQ(EditOptionOrder(BootOptions(), before, position, number), after) << what;
+  }
+}
+
+TEST_F(BootOptionsTest, EntriesCountInEitherOrder) {
+  AddOption(1, "off", {}, kInactive);
+  AddOption(2, "hidden", {}, kHidden);
+  AddOption(3, "on");
+  Build();
+  LoadWorkingVariables();
+  const auto names = [](EntryOrder order) {
+    std::u16string all;
+    for (size_t i = 0; i < CountBootEntries(); ++i) {
+      all += GetBootEntryName(i, order).value_or(u"?") + (IsBootEntryDisabled(i, order) ? u"-" : u"+");
+    }
+    return all;
+  };
+  EXPECT_EQ(names(EntryOrder::Table), u"off-?+on+");
+  EXPECT_EQ(names(EntryOrder::BootOrder), u"on+off-?+");
+
+  SetVariableAs(kBootOrderVariable, kMarker);
+  EXPECT_FALSE(IsBootEntryDisabled(2, EntryOrder::Table));
+  EXPECT_TRUE(IsBootEntryDisabled(2, EntryOrder::Table, DisabledBy::WorkingOrder));
+}
+
+class StartOptionTest : public BootOptionsTest {
+ protected:
+  StartOptionTest() {
+    efi::HardDriveNode node{};
+    node.partitionNumber = 2;
+    node.signature = "0B5A1E77-64D3-4C89-9F20-E8417AC6D351"_guid;
+    shortForm.AppendNode(node);
+    partition.Append(shortForm);
+    (void)InstallProtocol(diskIo_, firmware.handles.AddDevice(disk));
+    (void)InstallProtocol(partitionIo_, firmware.handles.AddDevice(partition));
+  }
+
+  static DevicePath WithFile(DevicePath path, std::u16string_view file = u"loader") {
+    return path.AppendFilePath(file);
+  }
+  Status Start(const DevicePath& path) { return StartBootDevicePath(path, {}, ReportFailure::Yes); }
+
+  DevicePath disk = DevicePath().AppendNode(efi::SataNode{});
+  DevicePath partition = disk;
+  DevicePath shortForm;
+
+ private:
+  efi::BlockIoMedia diskMedia_{0, false, true, false, false, false, 512, 0, 2 * 1024 * 300 - 1};
+  efi::BlockIoMedia partitionMedia_{0, false, true, true, false, false, 512, 0, 2047};
+  efi::BlockIo diskIo_{0, &diskMedia_, {}, {}, {}, {}};
+  efi::BlockIo partitionIo_{0, &partitionMedia_, {}, {}, {}, {}};
+};
+
+TEST_F(StartOptionTest, AnOptionOnADriveIsNamedWithTheDrivesSize) {
+  StoreOption(1, {LoadOption::kActive, u"Disk  ", WithFile(partition), {}, {}});
+  Build();
+  EXPECT_EQ(GetBootOptionName(*FindBootOptionByNumber(1)), u"Disk (300MB) ");
+}
+
+TEST_F(StartOptionTest, ShortFormsAndFileSystemsFindTheirLoader) {
+  const fake::Volume stick;
+  AddLoader(WithFile(partition), "partition", Status::Success);
+  AddLoader(WithFile(fake::Volume::UsbPath(), kRemovableMediaFile), "stick", Status::Success);
+  Build();
+  EXPECT_EQ(Start(WithFile(shortForm)), Status::Success);
+  EXPECT_EQ(Start(fake::Volume::UsbPath()), Status::Success);
+  EXPECT_EQ(Start(WithFile(fake::Volume::UsbPath())), Status::NotFound);
+  EXPECT_EQ(Start(WithFile(DevicePath().AppendNode(efi::HardDriveNode{}))), Status::NotFound);
+  EXPECT_THAT(trail, ElementsAre("partition", "stick"));
+}
+
+TEST_F(StartOptionTest, ARefusedImageIsReportedAndUnloaded) {
+  firmware.images.Add(WithFile(partition), {}, Status::SecurityViolation);
+  Build();
+  bool shown = false;
+  firmware.clock.After(200ms, [&] { shown = firmware.console.Shows(u"Secure Boot Violation"); });
+  firmware.keyboard.Type({fake::kEnter});
+  EXPECT_TRUE(Failed(Start(WithFile(partition))));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(firmware.images.Loaded(), 0u);
+  EXPECT_THAT(firmware.images.started, testing::IsEmpty());
+}
+
+TEST_F(StartOptionTest, ADeviceThatNeedsRepairIsRepairedAndTriedAgain) {
+  struct Driver : efi::DriverHealth {
+    std::function<void()> repair;
+    bool healthy = false;
+  } driver{{[](efi::DriverHealth* self, efi::Handle, efi::Handle, efi::HealthStatus* health, efi::HealthMessage**,
+               efi::HiiHandle*) EFIAPI {
+              *health =
+                  static_cast<Driver*>(self)->healthy ? efi::HealthStatus::Healthy : efi::HealthStatus::RepairRequired;
+              return Status::Success;
+            },
+            [](efi::DriverHealth* self, efi::Handle, efi::Handle, efi::DriverHealth::RepairProgress) EFIAPI {
+              static_cast<Driver*>(self)->repair();
+              return Status::Success;
+            }},
+           [&] {
+             driver.healthy = true;
+             AddLoader(WithFile(disk), "repaired", Status::Success);
+           }};
+  const efi::Handle driverHandle = *InstallProtocol(driver);
+  Build();
+  EXPECT_EQ(Start(WithFile(disk)), Status::NotFound) << "the driver does not manage the disk yet";
+
+  void* opened = nullptr;
+  const efi::Handle diskHandle = disk.Locate(efi::BlockIo::kGuid)->handle;
+  BootServices().OpenProtocol(diskHandle, &efi::BlockIo::kGuid, &opened, driverHandle, diskHandle, efi::kOpenByDriver);
+  EXPECT_EQ(Start(WithFile(disk)), Status::Success);
+  EXPECT_THAT(trail, ElementsAre("repaired"));
+}
+
+TEST_F(StartOptionTest, ABootFromANotificationRunsAtApplicationLevelAndComesBack) {
+  firmware.images.Add(WithFile(disk), [&](efi::LoadedImage&) {
+    EXPECT_EQ(firmware.clock.Priority(), efi::Tpl::Application);
+    EXPECT_EQ(Engine().state, EngineState::Booting);
+    return Status::Success;
+  });
+  Build();
+  const EngineState before = Engine().state;
+  const size_t events = firmware.clock.OpenEvents();
+  const TplGuard notification(efi::Tpl::Callback);
+  EXPECT_EQ(Start(WithFile(disk)), Status::Success);
+  EXPECT_EQ(firmware.clock.Priority(), efi::Tpl::Callback);
+  EXPECT_EQ(Engine().state, before);
+  EXPECT_EQ(firmware.clock.OpenEvents(), events);
+}
+
+}  // namespace
+}  // namespace engine

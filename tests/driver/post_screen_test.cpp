@@ -1,0 +1,284 @@
+#include <numeric>
+
+#include "driver/entry.h"
+#include "engine/base/engine_state.h"
+#include "engine/graphics/bmp.h"
+#include "engine/graphics/boot_logo_table.h"
+#include "engine/post/boot_console.h"
+#include "engine/security/passwords.h"
+#include "tests/driver/driver_fixture.h"
+#include "uefi/platform/boot_flow.h"
+#include "uefi/protocols/acpi_table.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr Guid kLogoFile = "7BB28B99-61BB-11D5-9A5D-0090273FC14D"_guid;
+constexpr Guid kPromptFile = "88EAB212-C64F-4DE0-B83C-0DBE614EEACC"_guid;
+constexpr uint32_t kBlue = 0x0000FF;
+
+Buffer BluePicture(PixelSize size) {
+  DecodedImage image = *DecodedImage::Allocate(size);
+  std::fill_n(image.pixels(), size.width * size.height, efi::BltPixel{0xFF, 0, 0, 0});
+  return *EncodeBmpImage(image);
+}
+
+struct AcpiTables : efi::AcpiTable {
+  AcpiTables() : efi::AcpiTable{fake::Service<&AcpiTables::Install>::Own, fake::Service<&AcpiTables::Uninstall>::Own} {}
+
+  Status Install(const void* table, size_t size, size_t* key) {
+    const ByteSpan bytes = ByteSpanAt(table, size);
+    EXPECT_EQ(std::accumulate(bytes.begin(), bytes.end(), 0) % 256, 0);
+    tables[*key = ++lastKey] = *ByteReader(bytes).Read<BootLogoTable>();
+    return Status::Success;
+  }
+  Status Uninstall(size_t key) { return tables.erase(key) ? Status::Success : Status::NotFound; }
+
+  std::map<size_t, BootLogoTable> tables;
+  size_t lastKey = 0;
+};
+
+class PostScreenTest : public DriverTest {
+ protected:
+  PostScreenTest() {
+    firmware.display.Offer({{800, 600}, {1024, 768}, {1280, 720}, {1920, 1200}});
+    firmware.images.AddSection(kLogoFile, efi::SectionType::Raw, BluePicture({40, 20}));
+    (void)InstallProtocol(acpi);
+  }
+
+  void SetPostDisplay(PostDisplay display) {
+    firmware.variables.store[{kPasswords.name, kPasswords.vendor}].data.back() = uint8_t(display);
+  }
+  const BootLogoTable& LogoTable() { return acpi.tables.at(acpi.lastKey); }
+  bool LogoOnScreen() {
+    return firmware.display.ColorAt(firmware.display.width() / 2, firmware.display.height() * 382 / 1000) == kBlue;
+  }
+
+  void RemoveConsoleControl() {
+    const efi::Handle handle = HandlesWith(efi::ConsoleControl::kGuid).front();
+    BootServices().UninstallProtocolInterface(handle, &efi::ConsoleControl::kGuid, &firmware.console.control());
+  }
+
+  AcpiTables acpi;
+};
+
+TEST_F(PostScreenTest, ComesUpWhenTheLastConsoleArrives) {
+  RemoveConsoleControl();
+  StartDriverWithoutSetupScreens();
+  EXPECT_EQ(Services().GetEngineState(0, 0, 0, 0), 0u);
+  EXPECT_EQ(firmware.display.pixelsWritten, 0u);
+
+  (void)InstallProtocol(firmware.console.control());
+  EXPECT_EQ(Services().GetEngineState(0, 0, 0, 0), 2u);
+  EXPECT_TRUE(LogoOnScreen());
+  EXPECT_TRUE(LogoTable().displayed);
+
+  Locate<efi::BootLogoStateProtocol>()->MarkBootLogoNotDisplayed();
+  EXPECT_FALSE(LogoTable().displayed);
+  EXPECT_EQ(acpi.tables.size(), 1u);
+}
+
+TEST_F(PostScreenTest, AMissingConsoleDoesNotSkipThePassword) {
+  RemoveConsoleControl();
+  InstallPasswords(u"secret", u"");
+  AddOption(1, "A");
+  firmware.keyboard.Type(u"a\r\rb\r\rc\r\r\r");
+  StartDriverWithoutSetupScreens();
+  RunBootFlow();
+  EXPECT_TRUE(firmware.Logged("halted"));
+  EXPECT_THAT(trail, testing::IsEmpty());
+}
+
+TEST_F(PostScreenTest, TheLogoComesBackAfterThePassword) {
+  InstallPasswords(u"secret", u"");
+  firmware.keyboard.Type(u"secret\r");
+  StartDriverWithoutSetupScreens();
+  EXPECT_EQ(SystemAccessLevel(), AccessLevel::Administrator);
+  EXPECT_EQ(firmware.console.screenMode, efi::ScreenMode::Graphics);
+  EXPECT_TRUE(LogoOnScreen());
+}
+
+TEST_F(PostScreenTest, ThePlatformCanWaiveThePassword) {
+  InstallPasswords(u"secret", u"");
+  efi::PostPasswordPolicy policy{true, {}, 0};
+  (void)InstallProtocol(policy);
+  EXPECT_TRUE(Run([&] { StartDriverWithoutSetupScreens(); }));
+  EXPECT_EQ(SystemAccessLevel(), AccessLevel::None);
+}
+
+TEST_F(PostScreenTest, AFailedEntryLeavesNothingBehind) {
+  const auto footprint = [&] { return std::pair(firmware.handles.InstalledProtocols(), firmware.clock.OpenEvents()); };
+  const auto before = footprint();
+  EXPECT_EQ(driver::EngineEntry(), Status::NotFound) << "there is no setup data";
+  DropModuleStates();
+  EXPECT_EQ(footprint(), before);
+}
+
+struct EdidCase {
+  const char* name;
+  uint32_t edidSize;
+  PixelSize preferred;
+  uint32_t width;
+};
+
+class EdidTest : public PostScreenTest, public testing::WithParamInterface<EdidCase> {};
+
+TEST_P(EdidTest, ChoosesTheMode) {
+  const auto [width, height] = GetParam().preferred;
+  Bytes edid(GetParam().edidSize);
+  edid[24] = 0x02;
+  edid[56] = width & 0xFF, edid[58] = width >> 8 << 4;
+  edid[59] = height & 0xFF, edid[61] = height >> 8 << 4;
+  efi::EdidActive active{GetParam().edidSize, edid.data()};
+  (void)InstallProtocol(active, HandlesWith(efi::GraphicsOutput::kGuid).front());
+  StartDriverWithoutSetupScreens();
+  EXPECT_EQ(firmware.display.width(), GetParam().width);
+  EXPECT_TRUE(LogoOnScreen());
+}
+
+constexpr EdidCase kEdidCases[] = {
+    {"Exact", 128, {1920, 1200}, 1920},
+    {"SameShape", 128, {1920, 1080}, 1280},
+    {"OtherShape", 128, {1280, 1024}, 1024},
+    {"TooShort", 64, {1920, 1200}, 1024},
+};
+INSTANTIATE_TEST_SUITE_P(, EdidTest, testing::ValuesIn(kEdidCases), [](auto& info) { return info.param.name; });
+
+TEST_F(PostScreenTest, BadgesWidenTheLogoThatIsPublished) {
+  efi::OemBadging badging{[](efi::OemBadging*, uint32_t* instance, uint32_t*, uint8_t** file, size_t* size,
+                             efi::Placement* placement, size_t* x, size_t* y) EFIAPI {
+    if ((*instance)++ > 0) return Status::NotFound;
+    const Buffer picture = BluePicture({8, 8});
+    *file = CopyToPool(picture).release(), *size = picture.size();
+    *placement = efi::Placement::LeftTop, *x = 5, *y = 6;
+    return Status::Success;
+  }};
+  (void)InstallProtocol(badging);
+  StartDriverWithoutSetupScreens();
+  EXPECT_EQ(std::pair(LogoTable().imageX, LogoTable().imageY), std::pair(5u, 6u));
+  EXPECT_EQ(DecodeBmpImage(BootLogo().bitmap)->size(), (PixelSize{307 + 409 - 5, 191 + 204 - 6}));
+}
+
+TEST_F(PostScreenTest, APlainLogoIsNotPublishedAndAFineScreenGetsThePromptPicture) {
+  SetPostDisplay(PostDisplay::Logo);
+  firmware.display.Offer({{3840, 600}});
+  firmware.images.AddSection(kPromptFile, efi::SectionType::Raw, BluePicture({10, 10}));
+  StartDriverWithoutSetupScreens();
+  EXPECT_TRUE(LogoOnScreen());
+  EXPECT_EQ(firmware.display.ColorAt(1920, 599), kBlue);
+  EXPECT_THAT(acpi.tables, testing::IsEmpty());
+}
+
+TEST_F(PostScreenTest, ALoaderThatReturnsLeavesTheLogoMarkedAsGone) {
+  AddOption(1, "A", Status::LoadError);
+  AddOption(2, "B");
+  StartDriverWithoutSetupScreens();
+  RunBootFlow();
+  EXPECT_THAT(trail, ElementsAre("A", "B"));
+  EXPECT_FALSE(LogoOnScreen());
+  EXPECT_FALSE(LogoTable().displayed);
+}
+
+TEST_F(PostScreenTest, MessagesWaitBehindTheLogo) {
+  StartDriverWithoutSetupScreens();
+  EXPECT_EQ(Services().DisplayPostMessage(u"Memory tested"), Status::Success);
+  EXPECT_FALSE(firmware.console.Shows(u"Memory tested"));
+  EXPECT_EQ(Services().SwitchToTextPostScreen(), Status::Success);
+  EXPECT_TRUE(firmware.console.Shows(u"Memory tested")) << firmware.console.Dump();
+  EXPECT_FALSE(LogoTable().displayed);
+  EXPECT_EQ(Services().SwitchToTextPostScreen(), Status::Unsupported);
+  EXPECT_EQ(Services().DrawPostTextAt(u"late", 0, 0, {}, {}, {}), Status::Unsupported);
+}
+
+TEST_F(PostScreenTest, ServicesRefuseWhatTheyCannotDo) {
+  SetPostDisplay(PostDisplay::Text);
+  StartDriverWithoutSetupScreens();
+  efi::BootConsoleServices& services = Services();
+  EXPECT_EQ(services.GetEngineState(0, 0, 0, 0), 1u);
+  EXPECT_EQ(services.DisplayPostTextAtCursor(u"text", 0), Status::Unsupported);
+  EXPECT_EQ(services.InitProgressBox(0, 0, 100, 10, 0), Status::InvalidParameter);
+  EXPECT_EQ(services.UpdateProgressBox(), Status::Unsupported);
+  EXPECT_EQ(services.ShowPostMenu(nullptr, 0, 0, nullptr, 0, nullptr), Status::NotReady);
+
+  size_t column = 0, row = 0;
+  EXPECT_EQ(services.SetPostCursorPosition(79, 24), Status::Success);
+  EXPECT_EQ(services.SetPostCursorPosition(80, 0), Status::Unsupported);
+  EXPECT_EQ(services.GetPostCursorPosition(&column, &row), Status::Success);
+  EXPECT_EQ(std::pair(column, row), std::pair(size_t{79}, size_t{24}));
+
+  firmware.system.conOut = nullptr;
+  EXPECT_EQ(services.ShowMessageBox(u"", u"", efi::BoxType::Ok, nullptr), Status::NotReady);
+}
+
+// Each stands in for any service, and answers with a status of its own.
+template <Status kAnswer, typename... Arguments>
+Status EFIAPI Answer(Arguments...) {
+  return kAnswer;
+}
+
+TEST_F(PostScreenTest, TheRedirectionEndsWithItsScope) {
+  StartDriverWithoutSetupScreens();
+  const efi::BootConsoleServices before = Services();
+  {
+    const BootConsoleRedirection redirection(Answer<Status::NoMedia>, Answer<Status::Timeout>,
+                                             Answer<Status::CrcError>);
+    EXPECT_EQ(Services().ShowMessageBox(u"", u"", {}, nullptr), Status::NoMedia);
+    EXPECT_EQ(Services().ShowPostMenu(nullptr, 0, 0, nullptr, 0, nullptr), Status::Timeout);
+    EXPECT_EQ(Services().ShowInfoBox({}, u"", u"", u"", 0, nullptr, nullptr), Status::CrcError);
+    EXPECT_EQ(Services().UpdateProgressBox(), Status::Success);
+  }
+  EXPECT_TRUE(SameBytes(BytesOf(Services()), BytesOf(before)));
+}
+
+struct Override : efi::BootConsoleOverride, fake::Single<Override> {
+  Override() : efi::BootConsoleOverride{} {
+    ShowMessageBox = Answer<Status::NoMedia>;
+    InitProgressBox = Answer<Status::Timeout>;
+    UpdateProgressBox = Answer<Status::CrcError>;
+    DisplayTextBox = Answer<Status::EndOfFile>;
+    ShowPostMenu = Answer<Status::IcmpError>;
+    ShowMessageBoxEx = Answer<Status::TftpError>;
+    ShowInfoBox = Answer<Status::NoMapping>;
+    ShowSelectionMenu = Answer<Status::VolumeFull>;
+    Init = Answer<Status::Success>;
+    GetEngineState = [](uint64_t first, uint64_t, uint64_t, uint64_t) EFIAPI { return static_cast<uint32_t>(first); };
+    PromptForPassword = [](efi::PasswordPrompt, size_t*, size_t) EFIAPI { return uint32_t{1}; };
+    SetEngineData = fake::Service<&Override::Keep>::Call;
+  }
+
+  Status Keep(efi::EngineData which, efi::Boolean, void* first, void* second) {
+    data[which] = first ? first : second;
+    return Status::Success;
+  }
+
+  std::map<efi::EngineData, void*> data;
+};
+
+TEST_F(PostScreenTest, TheOverrideTakesOverTheServicesAndThePassword) {
+  Override platform;
+  (void)InstallProtocol(platform);
+  InstallPasswords(u"user", u"admin");
+  StartDriverWithoutSetupScreens();
+  EXPECT_EQ(SystemAccessLevel(), AccessLevel::User);
+
+  *static_cast<uint64_t*>(platform.data.at(efi::EngineData::State)) = 3;
+  efi::BootConsoleServices& services = Services();
+  EXPECT_EQ(services.ShowMessageBox({}, {}, {}, {}), Status::NoMedia);
+  EXPECT_EQ(services.InitProgressBox({}, {}, {}, {}, {}), Status::Timeout);
+  EXPECT_EQ(services.UpdateProgressBox(), Status::CrcError);
+  EXPECT_EQ(services.DisplayTextBox({}, {}, {}, {}), Status::EndOfFile);
+  EXPECT_EQ(services.ShowPostMenu({}, {}, {}, {}, {}, {}), Status::IcmpError);
+  EXPECT_EQ(services.ShowMessageBoxEx({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}), Status::TftpError);
+  EXPECT_EQ(services.ShowInfoBox({}, {}, {}, {}, {}, {}, {}), Status::NoMapping);
+  EXPECT_EQ(services.ShowSelectionMenu({}, {}, {}, {}, {}), Status::VolumeFull);
+  EXPECT_STREQ((*static_cast<efi::LanguageEntry**>(platform.data.at(efi::EngineData::Languages)))->code, "en-US");
+
+  EXPECT_EQ(services.GetEngineState(42, 0, 0, 0), 3u);
+  static_cast<uint8_t*>(platform.data.at(efi::EngineData::Flags))[3] = 1;
+  EXPECT_EQ(services.GetEngineState(42, 0, 0, 0), 42u);
+}
+
+}  // namespace
+}  // namespace engine
