@@ -63,7 +63,7 @@ class RunWriter {
       attribute_ = run.front().attribute;
       console_.SetAttribute(&console_, *attribute_);
     }
-    if (cursorColumn_ != column) console_.SetCursorPosition(&console_, column, row_);
+    if (cursorColumn_ != column) console_.SetCursorPosition(&console_, margins_.columns + column, margins_.rows + row_);
 
     std::array<char16_t, kFullTextScreen.columns + 1> text{};
     for (size_t cell = 0, length = 0; cell < run.size(); cell += CellsOf(run[cell]))
@@ -74,6 +74,7 @@ class RunWriter {
 
  private:
   efi::SimpleTextOutput& console_;
+  TextSize margins_ = ConsoleMargins();
   int row_ = 0;
   std::optional<size_t> cursorColumn_;
   std::optional<CellAttribute> attribute_;
@@ -131,6 +132,12 @@ void SetTextScreenSize(TextSize size) {
 std::optional<TextSize> ConsoleTextSize() {
   efi::SimpleTextOutput* console = SystemTable().conOut;
   return console ? SizeOfMode(*console, console->mode->mode) : std::nullopt;
+}
+
+TextSize ConsoleMargins() {
+  const TextSize screen = Screen().size;
+  const TextSize console = ConsoleTextSize().value_or(screen);
+  return {std::max(console.columns - screen.columns, 0) / 2, std::max(console.rows - screen.rows, 0) / 2};
 }
 
 Status SelectTextModeForScreenSize() {

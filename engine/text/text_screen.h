@@ -52,6 +52,10 @@ void SetTextScreenSize(TextSize size);
 // The size of the console's current mode, if there is a console and it tells.
 std::optional<TextSize> ConsoleTextSize();
 
+// The free columns and rows left of and above the screen. It lies in the middle of a larger console, whose mode is left
+// alone while the logo is up.
+TextSize ConsoleMargins();
+
 // Switches the console to the mode of the screen's size. Without such a mode, both fall back to kSmallTextScreen.
 Status SelectTextModeForScreenSize();
 

@@ -43,7 +43,7 @@ void Backdrop::KeepPixels() {
   const engine::PixelSize screen = engine::GetGraphicsResolution();
   const uint32_t gridHeight = engine::ConsoleTextSize().value_or(screenSize_).rows * engine::kGlyphHeight;
   if (gridHeight > screen.height) return;
-  pixelTop_ = (screen.height - gridHeight) / 2 + firstRow_ * engine::kGlyphHeight;
+  pixelTop_ = (screen.height - gridHeight) / 2 + (engine::ConsoleMargins().rows + firstRow_) * engine::kGlyphHeight;
 
   const uint32_t height = (lastRow_ - firstRow_ + 1) * engine::kGlyphHeight;
   Result<engine::DecodedImage> band = engine::CopyFromScreen({.y = pixelTop_, .size = {screen.width, height}});

@@ -57,7 +57,8 @@ std::optional<engine::TextPoint> TextInputBox::Cursor() const {
 void PlaceCursor(std::optional<engine::TextPoint> at) {
   efi::SimpleTextOutput* console = SystemTable().conOut;
   if (!console) return;
-  if (at) console->SetCursorPosition(console, at->column, at->row);
+  const engine::TextSize margins = engine::ConsoleMargins();
+  if (at) console->SetCursorPosition(console, margins.columns + at->column, margins.rows + at->row);
   console->EnableCursor(console, at.has_value());
 }
 

@@ -97,6 +97,14 @@ TEST_F(TextScreenTest, WideGlyphsTakeTwoCellsAndLeaveNoHalfBehind) {
   EXPECT_THAT(Flush(), ElementsAre("40:a "));
 }
 
+TEST_F(TextScreenTest, TheScreenLiesInTheMiddleOfALargerConsole) {
+  firmware.console.modes.back() = {128, 40};
+  ClearTextScreen();
+  DrawTextAt({0, 0}, u"corner");
+  Flush();
+  EXPECT_EQ(Row(4).find(u"corner"), 14);
+}
+
 TEST_F(TextScreenTest, SizeIsClampedAndFallsBack) {
   SetTextScreenSize({160, 42});
   EXPECT_EQ(TextScreenSize(), kFullTextScreen);
