@@ -8,7 +8,7 @@
 namespace pages {
 namespace {
 
-enum class Row { Root, Brand, Title, TopBar, Buttons, Language };
+enum class Row { Root, Brand, Title, TopBar, Clock, Buttons, Language };
 
 constexpr int kBottomButtonHeight = 26;
 
@@ -22,6 +22,11 @@ constexpr PageLayoutEntry kLayout[] = {
      .style = style::kVersionLine,
      .text = Str::VersionLine},
     {.id = Row::TopBar, .kind = WidgetKind::Page, .place = {0, 0, 1024, 75}, .style = style::kTopBar},
+    {.id = Row::Clock,
+     .parent = Row::TopBar,
+     .kind = WidgetKind::Clock,
+     .place = {18, 43, 170, 32},
+     .style = style::kClock},
     {.parent = Row::TopBar, .kind = WidgetKind::StateImage, .place = {192, 47, 1, 22}, .style = style::kLine},
     {.id = Row::Buttons,
      .parent = Row::TopBar,

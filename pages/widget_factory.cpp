@@ -1,17 +1,28 @@
 #include "pages/widget_factory.h"
 
 #include "ui/screen_scale.h"
+#include "ui/widgets/animated_image.h"
+#include "ui/widgets/auto_layout_container.h"
 #include "ui/widgets/background_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/check_box.h"
+#include "ui/widgets/clock_widget.h"
+#include "ui/widgets/date_time_picker.h"
 #include "ui/widgets/drop_down_list.h"
+#include "ui/widgets/dual_view_button.h"
 #include "ui/widgets/edit_box.h"
+#include "ui/widgets/fan_curve_graph.h"
 #include "ui/widgets/grid_container.h"
 #include "ui/widgets/horizontal_list_container.h"
+#include "ui/widgets/labeled_image.h"
 #include "ui/widgets/labeled_value_control.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/list_item.h"
+#include "ui/widgets/mini_graph.h"
 #include "ui/widgets/page_container.h"
+#include "ui/widgets/progress_line.h"
+#include "ui/widgets/scroll_container.h"
+#include "ui/widgets/sliding_image.h"
 #include "ui/widgets/state_image_view.h"
 #include "ui/widgets/static_text.h"
 #include "ui/widgets/tree_node_container.h"
@@ -50,14 +61,26 @@ constexpr WidgetClass kClasses[] = {
     {WidgetKind::StateImage, Create<ui::CStateImageView>},
     {WidgetKind::EditBox, Create<ui::CEditBox>, Focus::Yes},
     {WidgetKind::DropDownList, Create<ui::CDropDownList>, Focus::Yes},
+    {WidgetKind::DatePicker, Create<ui::CDatePicker>, Focus::Yes},
+    {WidgetKind::TimePicker, Create<ui::CTimePicker>, Focus::Yes},
+    {WidgetKind::ProgressLine, Create<ui::CProgressLine>},
     {WidgetKind::ListItem, Create<ui::CListItem>, Focus::Yes},
+    {WidgetKind::Clock, Create<ui::CClock>, Focus::Yes},
+    {WidgetKind::MiniGraph, Create<ui::CMiniGraph>},
+    {WidgetKind::LabeledImage, Create<ui::CLabeledImage>},
     {WidgetKind::BackgroundPanel, Create<ui::CBackgroundPanel>},
+    {WidgetKind::AnimatedImage, Create<ui::CAnimatedImage>},
+    {WidgetKind::SlidingImage, Create<ui::CSlidingImage>},
+    {WidgetKind::DualViewButton, Create<ui::CDualViewButton>, Focus::Yes},
     {WidgetKind::LabeledValue, Create<ui::CLabeledValueControl>, Focus::Yes},
     {WidgetKind::Page, Create<ui::CPageContainer>},
     {WidgetKind::VerticalList, Create<ui::CVerticalListContainer>},
     {WidgetKind::HorizontalList, Create<ui::CHorizontalListContainer>},
     {WidgetKind::Grid, Create<ui::CGridContainer>},
+    {WidgetKind::AutoLayout, Create<ui::CAutoLayoutContainer>},
+    {WidgetKind::ScrollList, Create<ui::CScrollContainer>},
     {WidgetKind::TreeNode, Create<ui::CTreeNodeContainer>, Focus::Yes},
+    {WidgetKind::FanCurveGraph, Create<ui::CFanCurveGraph>},
     {WidgetKind::ScrollablePage, Create<ui::CScrollablePageContainer>},
     {WidgetKind::SetupPage, Create<ui::CVelmoraSetupPageContainer>},
 };

@@ -1,7 +1,8 @@
 """Compiles the interface's pictures, which are SVG files named <id>_<name>.svg.
 
 A file named <first id>-<last id>_<name>.svg is an animation. It is drawn once for each id, with $frame replaced by
-the frame's number, $progress by its place in the cycle from 0 up to 1, and $angle by that place in degrees.
+the frame's number, $progress by its place in the cycle from 0 up to 1, and $angle by that place in degrees. For a shape
+that looks the same after a fifth of a turn there is $fifth_angle, which goes only that far.
 """
 
 import argparse
@@ -61,7 +62,8 @@ def render_frame(picture, frame, folder):
     """Returns the frame as PNG. It is kept as <id>.png, with its source beside it to tell when it is out of date."""
     progress = frame / len(picture.ids)
     svg = Template(picture.path.read_text()).safe_substitute(frame=frame, progress=f"{progress:.4f}",
-                                                             angle=f"{360 * progress:.2f}")
+                                                             angle=f"{360 * progress:.2f}",
+                                                             fifth_angle=f"{72 * progress:.2f}")
     png, source = folder / f"{picture.ids[frame]}.png", folder / f"{picture.ids[frame]}.svg"
     if not (png.exists() and source.exists() and source.read_text() == svg):
         png.write_bytes(render(svg, picture.path))

@@ -15,5 +15,6 @@ inline float VerticalScale() { return static_cast<float>(GetScreenSize().height)
 
 inline int ScaleX(int designPixels) { return static_cast<int>(designPixels * HorizontalScale()); }
 inline int ScaleY(int designPixels) { return static_cast<int>(designPixels * VerticalScale()); }
+inline Size ScaleSize(Size design) { return {ScaleX(design.width), ScaleY(design.height)}; }
 
 }  // namespace ui

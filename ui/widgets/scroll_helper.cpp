@@ -53,6 +53,11 @@ CScrollHelper::CScrollHelper(CElement& parent, Axes axes)
   content_.AddObserver(contentChanged_, Change::Size | Change::Y);
 }
 
+void CScrollHelper::SetAxes(Axes axes) {
+  axes_ = axes;
+  scroller_.SetAxes(axes);
+}
+
 Rect CScrollHelper::GetView() const {
   LayoutBatch::Flush();
   return Rect::At(-Constrain(glide_.IsRunning() ? glideEnd_ : content_.GetPosition()), GetElement().GetSize());

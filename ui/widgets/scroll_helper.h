@@ -17,6 +17,7 @@ class CScrollHelper final : public CControl {
   // Shown only while the content is taller than the viewport.
   CElement& GetThumb() const { return thumb_; }
   void SetScrollBarColor(Color color) { thumb_.SetForegroundColor(color); }
+  void SetAxes(Axes axes);
 
   // The part of the content that is in view, or will be when the scrolling under way has ended.
   Rect GetView() const;

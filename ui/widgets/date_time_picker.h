@@ -1,0 +1,68 @@
+// A date or a time as a line of text. Enter or a click opens an editor in its place, with three fields to step up and
+// down. The picker reports the new value on "Set", and none on "Cancel".
+#pragma once
+
+#include <array>
+
+#include "ui/widgets/button.h"
+
+namespace ui {
+
+class CPicker : public CWidget {
+ public:
+  static constexpr size_t kFieldCount = 3;
+  struct FieldRule;
+
+  bool IsEditing() const { return editor_ != nullptr; }
+
+  void SetEnableState(EnableState state) override;
+  // Opens the editor.
+  void Activate() override;
+  void UpdateVisualState() override;
+  void OnPointerUpOutside(const PointerEvent& event) override;
+  void OnClick(const PointerEvent&) override { Activate(); }
+  bool OnKey(KeyAction action) override;
+  void OnFocusOut() override;
+
+ protected:
+  CPicker(CElement& parent, std::span<const FieldRule, kFieldCount> rules);
+
+ private:
+  void ApplyAttribute(const AttributeRecord& record) override;
+  void OnValueChanged() override;
+  void Arrange() override;
+
+  void BuildEditor();
+  void BuildField(size_t index, const Rect& column);
+  CButton& AddButton(const Rect& area, AttributeSpan style, std::function<void()> action);
+  void ShowFields();
+  void SelectField(size_t index);
+  void StepField(size_t index, int step);
+  void Commit();
+  // Reports `result` as activation, if there is one.
+  void Close(std::optional<WidgetValue> result = std::nullopt);
+
+  std::span<const FieldRule, kFieldCount> rules_;
+  CTextLabel& label_;
+  Size fieldSize_;
+  AttributeList pictures_;
+
+  // The editor exists only while it is open. The picker keeps the focus meanwhile, and lends its look to one field.
+  CElement* editor_ = nullptr;
+  std::array<CButton*, kFieldCount> fields_ = {};
+  size_t selected_ = 0;
+  efi::Time working_ = {};
+  int closedHeight_ = 0;
+};
+
+class CDatePicker final : public CPicker {
+ public:
+  explicit CDatePicker(CElement& parent);
+};
+
+class CTimePicker final : public CPicker {
+ public:
+  explicit CTimePicker(CElement& parent);
+};
+
+}  // namespace ui
