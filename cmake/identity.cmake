@@ -13,3 +13,7 @@ inline constexpr std::string_view kBoardModel = "@BOARD_MODEL@";
 inline constexpr std::string_view kFirmwareVersion = "@FIRMWARE_VERSION@";
 inline constexpr std::string_view kFirmwareDate = "@FIRMWARE_DATE@";
 ]] @ONLY)
+
+file(CONFIGURE OUTPUT ${GENERATED}/identity.txt CONTENT "${BOARD_MODEL}\n${FIRMWARE_VERSION}\n${FIRMWARE_DATE}\n")
+add_firmware_file(identity GUID 3B9D61C4-7E20-4A85-B1F3-D06C8A5E9247 SECTIONS raw=${GENERATED}/identity.txt
+  DEPENDS ${GENERATED}/identity.txt)

@@ -8,7 +8,7 @@
 
 #include "board/settings/board_formset.h"
 #include "uefi/module_state.h"
-#include "uefi/platform/identity.h"
+#include "uefi/platform/firmware_identity.h"
 #include "uefi/protocol.h"
 #include "uefi/text.h"
 
@@ -67,9 +67,10 @@ std::optional<std::u16string> ReadingText(const efi::SensorProtocol& sensors, ef
 
 void ShowSystemInformation(efi::HiiHandle forms) {
   using String = BoardFormSet::String;
-  Show(forms, String::Model, Widen(kBoardModel));
-  Show(forms, String::Version, Widen(kFirmwareVersion));
-  Show(forms, String::BuildDate, Widen(kFirmwareDate));
+  const FirmwareIdentity firmware = RunningFirmware();
+  Show(forms, String::Model, Widen(firmware.model));
+  Show(forms, String::Version, Widen(firmware.version));
+  Show(forms, String::BuildDate, Widen(firmware.date));
 
   const efi::ProcessorRecord* processor = nullptr;
   auto* names = Locate<efi::ProcessorNameProtocol>();

@@ -4,28 +4,12 @@
 #include <optional>
 
 #include "uefi/module_state.h"
-#include "uefi/variable.h"
+#include "uefi/platform/boot_flow.h"
 
 namespace engine {
 
-// Selects a row of the boot-flow table. Other drivers ask for one through the BootFlow variable.
-enum class BootFlow : uint32_t {
-  Normal = 0,
-  SetupOnly = 1,
-  ErrorReport = 2,
-  FirmwareUi = 4,
-  RetryForever = 5,
-  BootMenu = 6,
-  FastBoot = 7,  // The platform boots the last device itself, or takes control back.
-  PlatformRequest = 9,
-  HotKeyOption = 0xA,
-  PlatformImage = 0xB,
-  Resume = 0x1005,
-  FlashUpdate = 0xA001,
-  FlashRecovery = 0xA002,
-};
-
-inline constexpr VariableId kBootFlowVariable{u"BootFlow", "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"_guid};
+using efi::BootFlow;
+using efi::kBootFlowVariable;
 
 // One byte; 1 sends the next boot into the flash tool.
 inline constexpr VariableId kEnterPlimUpdate{u"EnterPlimUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};

@@ -2,9 +2,28 @@
 // platform offers are optional.
 #pragma once
 
-#include "uefi/types.h"
+#include "uefi/variable.h"
 
 namespace efi {
+
+// Selects a row of the boot-flow table. Other drivers ask for one through the BootFlow variable.
+enum class BootFlow : uint32_t {
+  Normal = 0,
+  SetupOnly = 1,
+  ErrorReport = 2,
+  FirmwareUi = 4,
+  RetryForever = 5,
+  BootMenu = 6,
+  FastBoot = 7,  // The platform boots the last device itself, or takes control back.
+  PlatformRequest = 9,
+  HotKeyOption = 0xA,
+  PlatformImage = 0xB,
+  Resume = 0x1005,
+  FlashUpdate = 0xA001,
+  FlashRecovery = 0xA002,
+};
+
+inline constexpr VariableId kBootFlowVariable{u"BootFlow", "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"_guid};
 
 // Offered by the setup driver, for whoever draws over the logo.
 struct BootLogoStateProtocol {
