@@ -25,7 +25,8 @@ add_compile_options(${FIRMWARE_CODE_FLAGS} -fdebug-compilation-dir=. -ffile-pref
 add_link_options(-fuse-ld=lld-14 -Wl,--gc-sections)
 
 if(FIRMWARE)
-  add_compile_options(-O2 -gline-tables-only -fno-asynchronous-unwind-tables)
+  # The flash is small, and the time goes to Skia's pixel loops, not to our code.
+  add_compile_options(-Os -gline-tables-only -fno-asynchronous-unwind-tables)
   add_compile_definitions(NDEBUG)
 else()
   set(SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)

@@ -10,19 +10,23 @@ from pathlib import Path
 from tools.firmware_volume import (File, FileType, Section, SectionType, Volume, VolumeFull, pack_sections,
                                    parse_sections)
 
-DROPPED_FROM_BASE = ("BdsDxe", "UiApp", "SetupBrowser", "DisplayEngine", "LogoDxe")
+DROPPED_FROM_BASE = ("BdsDxe", "UiApp", "SetupBrowser", "DisplayEngine", "LogoDxe", "DriverHealthManagerDxe")
+# These serve what the board does not have: a TPM, byte-code option ROMs, a host's shared folder, shell extensions.
+UNUSED_IN_BASE = ("TcgDxe", "Tcg2Dxe", "Tcg2PlatformDxe", "Tcg2ConfigDxe", "EbcDxe", "VirtioFsDxe",
+                  "tftpDynamicCommand", "httpDynamicCommand", "LinuxInitrdDynamicShellCommand")
 # The setup starts the shell under another file name than the base has it.
 BASE_SHELL, SHELL = uuid.UUID("7C04A583-9E3E-4F1C-AD65-E05268D0B4D1"), uuid.UUID("C57AD6B7-0515-40A8-9D21-551652854E37")
 
 _LZMA_SECTION = uuid.UUID("EE4E5898-3914-4259-9D6E-DC7BD79403CF")
 _GUID_DEFINED_HEADER_SIZE = 20
 _LZMA_SIZE_FIELD = slice(5, 13)
-# The quick setting is tried first; only a nearly full flash is worth the slow one.
-_LZMA_PRESETS = (2, 7)
+# Several modules each carry a copy of the same libraries, so the dictionary spans the whole volume.
+_LZMA_TIGHT = {"id": lzma.FILTER_LZMA1, "preset": 7, "dict_size": 1 << 24, "lc": 4, "pb": 0}
+_LZMA_QUICK = _LZMA_TIGHT | {"preset": 1}
 
 
-def _compress(data, preset):
-    stream = bytearray(lzma.compress(data, lzma.FORMAT_ALONE, preset=preset))
+def _compress(data, settings):
+    stream = bytearray(lzma.compress(data, lzma.FORMAT_ALONE, filters=[settings]))
     stream[_LZMA_SIZE_FIELD] = struct.pack("<Q", len(data))  # The firmware's decoder wants the size up front.
     return bytes(stream)
 
@@ -63,11 +67,12 @@ class FlashImage:
         self.drivers.files = [File.make(new_guid, file.type, file.sections) if file.guid == guid else file
                               for file in self.drivers.files]
 
-    def pack(self):
+    def pack(self, quick=False):
+        """With `quick`, packs in a third of the time and a tenth more room, if there is that much."""
         volumes = pack_sections([*self._sections[:-1], Section(SectionType.VOLUME_IMAGE, self.drivers.pack())])
         guid = self.outer.files[self._container].guid
-        for preset in _LZMA_PRESETS:
-            section = Section(SectionType.GUID_DEFINED, self._header + _compress(volumes, preset))
+        for settings in (_LZMA_QUICK, _LZMA_TIGHT) if quick else (_LZMA_TIGHT,):
+            section = Section(SectionType.GUID_DEFINED, self._header + _compress(volumes, settings))
             self.outer.files[self._container] = File.make(guid, FileType.VOLUME_IMAGE, [section])
             if self.outer.used <= self.outer.size:
                 break
@@ -81,7 +86,7 @@ def main():
     parser.add_argument("files", type=Path, nargs="*")
     arguments = parser.parse_args()
     image = FlashImage(arguments.base.read_bytes())
-    image.remove(DROPPED_FROM_BASE)
+    image.remove(DROPPED_FROM_BASE + UNUSED_IN_BASE)
     image.rename(BASE_SHELL, SHELL)
     for path in arguments.files:
         image.add(File(path.read_bytes()))

@@ -15,8 +15,8 @@ def _source_lines(address, images):
     base, name = max((image for image in images if image[0] <= address), default=(0, None))
     elf = next(FIRMWARE.rglob(f"{name}.elf"), None)
     if elf:
-        lines = subprocess.run(["llvm-symbolizer-14", "--pretty-print", "--functions=short", f"--obj={elf}",
-                                hex(address - base)], capture_output=True, text=True).stdout.strip()
+        lines = subprocess.run(["llvm-symbolizer-14", "--pretty-print", f"--obj={elf}", hex(address - base)],
+                               capture_output=True, text=True).stdout.strip()
         if not lines.startswith("??"):
             return f"{name}+{address - base:#x}: {lines}".replace("\n", "\n    ")
     return f"{address:#x}"

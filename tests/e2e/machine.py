@@ -80,7 +80,7 @@ class Machine:
         for name in add:
             image.add(File((FIRMWARE / "guest" / f"{name}.ffs").read_bytes()))
         image.drivers.files.sort(key=lambda file: file.name == "setup")
-        self.hardware.code.write_bytes(image.pack())
+        self.hardware.code.write_bytes(image.pack(quick=True))
 
     def replace_setup_with(self, driver):
         """For a driver that uses RunInsteadOfSetup."""

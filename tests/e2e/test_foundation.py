@@ -74,8 +74,8 @@ def test_keys_and_the_tablet_reach_a_driver(machine):
 
 @pytest.mark.crashes
 @pytest.mark.parametrize("key, report", [
-    ("f1", r"invalid instruction\n.*ExecuteInvalidInstruction at .*input_echo.cpp:\d+"),
-    ("f2", r"(?s)vector::_M_range_check.*ReadBeyondVector at [^\n]*input_echo.cpp:\d+"),
+    ("f1", r"invalid instruction\n.*ExecuteInvalidInstruction.* at .*input_echo.cpp:\d+"),
+    ("f2", r"(?s)vector::_M_range_check.*ReadBeyondVector[^\n]* at [^\n]*input_echo.cpp:\d+"),
 ])
 def test_a_crash_is_reported_with_its_source_line(machine, key, report):
     machine.hardware.tablet = False  # The pointer protocol is there all the same.
