@@ -232,7 +232,10 @@ void FollowFormChanges() {
   if (!index) return;
   RebuildTopPageTabs();
   const PageRecord* page = FindShowablePage(*index);
-  if (!page || page == FindPageRecordById(efi::BoardForm::Root)) page = FindStartPage();
+  if (!page || page == FindPageRecordById(efi::BoardForm::Root)) {
+    const Navigation& state = State();
+    page = state.currentTab ? FindShowablePage(state.tabs[*state.currentTab].page) : FindStartPage();
+  }
   if (page) OpenPage(page->index, Arrival::Return);
 }
 

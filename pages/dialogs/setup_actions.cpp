@@ -28,9 +28,8 @@ void RefreshModePageValues() {
 
 // A reset that an earlier save has asked for is still due.
 void DiscardEdits() {
-  engine::ChangeFlags& changes = engine::Changes();
-  if (!std::exchange(changes.changesSaved, false)) changes.resetRequired = false;
   forms::DiscardChanges();
+  engine::Changes().changesSaved = false;
 }
 
 void SaveValues() {

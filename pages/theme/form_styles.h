@@ -10,8 +10,8 @@ inline constexpr int kFormHeight = 466;
 inline constexpr int kRowWidth = 822;
 inline constexpr int kRowHeight = 32;
 inline constexpr int kGutterWidth = 44;
-inline constexpr int kPromptWidth = 500;
-inline constexpr int kValueWidth = 266;
+inline constexpr int kPromptWidth = 460;
+inline constexpr int kValueWidth = 306;
 
 inline constexpr auto kFormPage = Extend(kSurface, {{Attribute::Width, kFormWidth},
                                                     {Attribute::Height, kFormHeight},

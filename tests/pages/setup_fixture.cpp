@@ -63,14 +63,14 @@ void SetupTest::ChangeSetup(const std::function<void(efi::SetupVariable&)>& chan
   firmware.variables.Put(kVariableOf<efi::SetupVariable>, BytesOf(setup), attributes);
 }
 
-void SetupTest::AddBootOption(uint16_t number, const std::u16string& name) {
+void SetupTest::AddBootOption(uint16_t number, const std::u16string& name, uint32_t attributes) {
   const DevicePath path = DevicePath().AppendFilePath(name);
   firmware.images.Add(path, [this, name](efi::LoadedImage&) {
     started.push_back(name);
     return Status::Success;
   });
   firmware.variables.Put(OptionVariable(kBootOptionPrefix, number).id(),
-                         SerializeLoadOption({LoadOption::kActive, name, path, {}, {}}));
+                         SerializeLoadOption({attributes, name, path, {}, {}}));
   firmware.variables.Put(kBootOrder, ByteWriter().Append(firmware.variables.Get(kBootOrder)).U16(number).span());
 }
 

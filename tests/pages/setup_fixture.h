@@ -15,8 +15,8 @@ class SetupTest : public UiPlatformTest {
   static efi::SetupVariable StoredSetup() { return *ReadStored<efi::SetupVariable>(); }
   static efi::SetupVariable& WorkingSetup() { return *pages::WorkingSettings<efi::SetupVariable>(); }
 
-  // Appends an active option to BootOrder. Its loader notes the name in `started` and returns.
-  void AddBootOption(uint16_t number, const std::u16string& name);
+  // Appends an option to BootOrder. Its loader notes the name in `started` and returns.
+  void AddBootOption(uint16_t number, const std::u16string& name, uint32_t attributes = LoadOption::kActive);
 
   // What the driver's entry and the boot flow do before setup. The first InSetup does it, if the test has not.
   void StartDriver();

@@ -1,0 +1,109 @@
+"""The main road: power on, Del, change a setting, F10, and it holds."""
+
+import struct
+
+from tests.e2e import setup_screens as setup
+from tests.e2e.machine import bootable
+
+
+def test_a_setting_changed_by_keyboard_is_stored_and_logged(machine):
+    machine.add_disk(bootable("A"))
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Boot")
+    assert setup.open_page(machine, "Boot Configuration") == "Boot\\Boot Configuration"
+    setup.edit_row(machine, "Fast Boot", "enter", "down", "enter")
+    setup.focus_row(machine, "USB Support")
+    setup.save_and_reset(machine)
+
+    setup.press_del(machine)
+    assert setup.stored(machine, "Setup", "fastBoot") == 1
+    assert machine.variables.get("BiosEventLog").decode("utf-16-le").split("\0")[1:] == [
+        "Fast Boot [Disabled]->[Enabled]", ""]
+    machine.press("esc")
+    machine.wait_for(r"box shown: .*Quit without saving\?")
+    machine.press("enter")
+    machine.wait_for("loader started: A")
+
+
+def test_a_setting_changed_by_mouse_is_stored(machine):
+    def click(position, expected):
+        machine.click(*position)
+        machine.wait_for(expected)
+
+    setup.preset(machine, "Setup", animationsOff=1)
+    setup.enter_advanced_mode(machine)
+    click((472, 95), "page shown: Boot")
+    click((120, 136), "page shown: Boot.Boot Configuration")
+    click((650, 174), "row focused: Fast Boot")
+    click((650, 236), "setting changed: Fast Boot")
+    click((120, 136), "page shown: Boot$")
+    click((592, 95), "page shown: Exit")
+    click((120, 136), "list shown: Save & reset: 1 lines")
+    click((562, 611), "resetting")
+    assert setup.stored(machine, "Setup", "fastBoot") == 1
+
+
+def test_the_boot_page_decides_what_boots(machine):
+    for name in "ABC":
+        machine.add_disk(bootable(name))
+    setup.enter_advanced_mode(machine)
+    first, second, third, shell = struct.unpack("<4H", machine.variables.get("BootOrder"))
+    setup.open_tab(machine, "Boot")
+
+    machine.press("end")
+    machine.wait_for("row focused")
+    machine.press("up", "enter")
+    machine.wait_for("loader started")
+    machine.press("enter")
+    machine.wait_for("option returned")
+
+    machine.press("home")
+    machine.wait_for("row focused: Boot Configuration")
+    setup.edit_row(machine, "Boot Option #1", "enter", "end", "enter")
+    setup.save_and_reset(machine)
+    machine.wait_for("waiting for hot keys")
+    assert struct.unpack("<4H", machine.variables.get("BootOrder")) == (second, third, shell, first)
+    machine.power_off()
+    machine.variables.set("Timeout", b"\0\0")
+    machine.power_on()
+    assert machine.wait_for("loader started: (.*)")[1] == "B"
+
+
+def enter_with_network(machine):
+    machine.hardware.network = "user"
+    setup.preset(machine, "NetworkStackVar", enabled=1)
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Advanced")
+
+
+def test_the_base_firmwares_ipv4_form_keeps_a_static_address(machine):
+    enter_with_network(machine)
+    setup.open_page(machine, "IPv4 Network Configuration")
+    setup.edit_row(machine, "Configured", "enter")
+    setup.edit_row(machine, "Local IP Address", *"10.0.2.77", "enter")
+    setup.edit_row(machine, "Local NetMask", *"255.255.255.0", "enter")
+    setup.save_and_reset(machine)
+
+    setup.press_del(machine)
+    assert any(bytes([10, 0, 2, 77]) in variable.value for variable in machine.variables.variables.values())
+    setup.open_tab(machine, "Advanced")
+    setup.open_page(machine, "IPv4 Network Configuration")
+    # The row is there only because the driver reports the address as configured.
+    setup.focus_row(machine, "Local IP Address")
+    machine.settled_screen("/tmp/ip4.png")
+
+
+def test_every_other_formset_opens(machine):
+    enter_with_network(machine)
+    machine.press("end")
+    machine.wait_for("row focused")
+    opened = []
+    while setup.last(machine, "row focused") != "Network Stack Configuration":
+        opened.append(setup.open_page(machine, ".*"))
+        machine.settled_screen(f"/tmp/fs{len(opened)}.png")
+        machine.press("esc")
+        machine.wait_for("page shown: Advanced$")
+        machine.press("up")
+        machine.wait_for("row focused")
+    print(opened)
+    assert len(set(opened)) >= 7

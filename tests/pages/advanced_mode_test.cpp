@@ -1,0 +1,246 @@
+#include "engine/boot/boot_options.h"
+#include "engine/strings/languages.h"
+#include "engine/variables/variables.h"
+#include "pages/dialogs/change_review.h"
+#include "tests/pages/setup_fixture.h"
+#include "uefi/byte_writer.h"
+#include "uefi/protocol.h"
+#include "ui/screen_scale.h"
+
+namespace {
+
+using efi::ScanCode;
+using fake::kEnter;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class AdvancedModeTest : public SetupTest {
+ protected:
+  void OpenBootConfiguration() {
+    ClickText(u"Boot");
+    OpenRow(u"Boot Configuration");
+  }
+
+  void EnableFastBoot() {
+    OpenBootConfiguration();
+    Choose(u"Fast Boot", u"Enabled");
+  }
+
+  void RunExitAction(std::u16string_view action, std::u16string_view answer = u"Ok") {
+    ClickText(u"Exit");
+    OpenRow(action);
+    ClickText(answer);
+  }
+
+  std::vector<uint16_t> StoredOrder() { return ReadVariableArray<uint16_t>(kBootOrder); }
+};
+
+TEST_F(AdvancedModeTest, KeysLeadIntoASubPageAndBackToWhereTheyLeft) {
+  const bool left = InSetup([&] {
+    EXPECT_TRUE(Shows(u"The language of the setup screens. It changes at once."));
+    for (int tab = 0; tab < 4; ++tab) Press(ScanCode::Right);
+    OpenRow(u"Secure Boot");
+    EXPECT_TRUE(Shows(u"Boot\\Secure Boot"));
+
+    Press(ScanCode::Right);
+    Press(ScanCode::Left);
+    EXPECT_TRUE(Shows(u"Boot\\Secure Boot")) << "a tab keeps its sub-page";
+
+    Press(ScanCode::Escape);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"Secure Boot"));
+    Press(ScanCode::Escape);
+    EXPECT_TRUE(Shows(u"Quit without saving?"));
+    Press(ScanCode::Escape);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"Secure Boot"));
+    EXPECT_TRUE(MatchesFullRepaint());
+    Press(ScanCode::Escape);
+    Press(kEnter);
+  });
+  EXPECT_TRUE(left);
+  EXPECT_THAT(firmware.resets, IsEmpty());
+}
+
+TEST_F(AdvancedModeTest, TheTabKeyGoesRoundTheBarsAndBackIntoThePage) {
+  InSetup([&] {
+    Press(efi::kCharTab);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"Last Modified"));
+    Press(efi::kCharTab);
+    Press(efi::kCharTab);
+    EXPECT_THAT(FocusedTexts(), Contains(u"System Language"));
+  });
+}
+
+TEST_F(AdvancedModeTest, TabsCanBeChangedFasterThanTheySlide) {
+  ChangeSetup([](efi::SetupVariable& setup) { setup.animationsOff = false; });
+  InSetup([&] {
+    for (int tab = 0; tab < 4; ++tab) {
+      Press(ScanCode::Right);
+      RunFor(100ms);
+    }
+    Press(kEnter);
+    FinishAnimations();
+    EXPECT_TRUE(Shows(u"Boot\\Boot Configuration"));
+    EXPECT_FALSE(Shows(u"Chassis Fan 1 Speed"));
+    EXPECT_TRUE(MatchesFullRepaint());
+  });
+}
+
+TEST_F(AdvancedModeTest, AChangeIsReviewedSavedAndLogged) {
+  InSetup([&] {
+    OpenBootConfiguration();
+    EXPECT_THAT(RowOf(u"USB Support"), IsEmpty());
+    Choose(u"Fast Boot", u"Enabled");
+    EXPECT_THAT(RowOf(u"USB Support"), ElementsAre(u"USB Support", u"Keyboard and Mouse"));
+    FocusRow(u"POST Delay Time");
+    Type(u"12");
+    Press(ScanCode::F10);
+    EXPECT_TRUE(Shows(u"Fast Boot [Disabled]->[Enabled]"));
+    EXPECT_TRUE(Shows(u"POST Delay Time [3]->[12]")) << "what is being typed counts";
+    firmware.clock.SetWallTime({2025, 3, 9, 7, 5, 0, 0, 0, 0, 0, 0});
+    Press(kEnter);
+  });
+  EXPECT_THAT(firmware.resets, ElementsAre(efi::ResetType::Warm));
+  EXPECT_TRUE(StoredSetup().fastBoot);
+  EXPECT_EQ(firmware.variables.Get(pages::kBiosEventLog), ByteWriter()
+                                                              .WideString(u"[2025/03/09 07:05:00]")
+                                                              .WideString(u"Fast Boot [Disabled]->[Enabled]")
+                                                              .WideString(u"POST Delay Time [3]->[12]")
+                                                              .Take());
+  InSetup([&] {
+    ClickText(u"Last Modified");
+    EXPECT_TRUE(Shows(u"[2025/03/09 07:05:00]"));
+  });
+}
+
+TEST_F(AdvancedModeTest, AFailedSaveStaysInSetupWithTheEdits) {
+  const bool left = InSetup([&] {
+    EnableFastBoot();
+    firmware.variables.writeFilter = [](std::u16string_view name) {
+      return name == u"Setup" ? Status::OutOfResources : Status::Success;
+    };
+    Press(ScanCode::F10);
+    InModal([&] { Press(kEnter); }, [&] { ClickText(u"Ok"); });
+    EXPECT_THAT(RowOf(u"Fast Boot"), Contains(u"Enabled"));
+  });
+  EXPECT_FALSE(left);
+  EXPECT_FALSE(VariableExists(pages::kBiosEventLog));
+}
+
+TEST_F(AdvancedModeTest, EachWayOutStoresAndResetsAsItSays) {
+  struct Case {
+    std::vector<const char16_t*> actions;
+    bool stored;
+    bool resets;
+  };
+  const Case kCases[] = {
+      {{u"Save Changes & Exit"}, true, true},
+      {{u"Discard Changes & Exit"}, false, false},
+      {{u"Discard Changes & Reset"}, false, true},
+      {{u"Save Changes", u"Discard Changes & Exit"}, true, true},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(testing::PrintToString(test.actions.front()));
+    ChangeSetup([](efi::SetupVariable& setup) { setup.fastBoot = false; });
+    engine::Changes() = {};
+    firmware.resets.clear();
+    EXPECT_TRUE(InSetup([&] {
+      EnableFastBoot();
+      for (const char16_t* action : test.actions) RunExitAction(action);
+    }));
+    EXPECT_EQ(StoredSetup().fastBoot, test.stored);
+    EXPECT_EQ(firmware.resets.size(), test.resets);
+  }
+}
+
+TEST_F(AdvancedModeTest, DefaultsAndPreviousValuesReplaceTheEditsUnlessCancelled) {
+  ChangeSetup([](efi::SetupVariable& setup) { setup.numLock = false; });
+  InSetup([&] {
+    EnableFastBoot();
+    RunExitAction(u"Save as User Defaults");
+    ClickText(u"Boot");
+
+    Press(ScanCode::F5);
+    ClickText(u"Cancel");
+    EXPECT_THAT(RowOf(u"Fast Boot"), Contains(u"Enabled"));
+    Press(ScanCode::F5);
+    ClickText(u"Ok");
+    FinishAnimations();
+    EXPECT_THAT(RowOf(u"Fast Boot"), Contains(u"Disabled"));
+    EXPECT_THAT(RowOf(u"Boot up NumLock State"), Contains(u"Enabled"));
+
+    Press(ScanCode::F2);
+    ClickText(u"Ok");
+    EXPECT_THAT(RowOf(u"Boot up NumLock State"), Contains(u"Disabled"));
+
+    RunExitAction(u"Restore User Defaults");
+    EXPECT_TRUE(WorkingSetup().fastBoot);
+  });
+}
+
+TEST_F(AdvancedModeTest, BootOptionsAreNumberedWithoutGapsReorderedDisabledAndDeleted) {
+  AddBootOption(1, u"First");
+  AddBootOption(2, u"Unseen", LoadOption::kActive | LoadOption::kHidden);
+  AddBootOption(3, u"Second");
+  AddBootOption(4, u"Third");
+  AddBootOption(5, u"Doomed");
+  InSetup([&] {
+    ClickText(u"Boot");
+    EXPECT_THAT(RowOf(u"Boot Option #2"), Contains(u"Second"));
+    OpenRow(u"Delete an Option");
+    OpenRow(u"Delete Boot Option");
+    InModal([&] { ClickText(u"Doomed"); }, [&] { ClickText(u"Ok"); });
+    Press(ScanCode::Escape);
+    EXPECT_THAT(RowOf(u"Boot Option #4"), IsEmpty());
+
+    Choose(u"Boot Option #1", u"Third");
+    EXPECT_THAT(RowOf(u"Boot Option #3"), Contains(u"First"));
+    Choose(u"Boot Option #2", u"Disabled");
+    RunExitAction(u"Save Changes & Exit");
+  });
+  EXPECT_THAT(StoredOrder(), ElementsAre(4, 1, 3, 2));
+  EXPECT_FALSE(engine::FindBootOptionByNumber(3)->IsActive());
+  EXPECT_FALSE(VariableExists(OptionVariable(kBootOptionPrefix, 5).id()));
+}
+
+TEST_F(AdvancedModeTest, BootOverrideStartsTheEntryShownUnlessAResetIsDue) {
+  AddBootOption(7, u"Seven");
+  AddBootOption(2, u"Two");
+  InSetup([&] {
+    ClickText(u"Boot");
+    Press(ScanCode::End);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"Seven"));
+    Press(kEnter);
+    EXPECT_THAT(started, ElementsAre(u"Seven"));
+    EXPECT_TRUE(MatchesFullRepaint());
+
+    engine::Changes().resetRequired = true;
+    Press(kEnter);
+    EXPECT_TRUE(Shows(u"Save configuration and reset?"));
+    EXPECT_EQ(started.size(), 1u);
+  });
+}
+
+TEST_F(AdvancedModeTest, ALanguageTakesEffectAtOnceFromEitherPlace) {
+  InSetup([&] {
+    ClickText(u"English");
+    ClickText(u"Deutsch");
+    EXPECT_EQ(AsciiTextOf(firmware.variables.Get(engine::kPlatformLang)), "de-DE");
+    EXPECT_THAT(FocusedTexts(), Contains(u"Deutsch"));
+    EXPECT_FALSE(Shows(u"English"));
+  });
+}
+
+TEST_F(AdvancedModeTest, WorksAtAnotherSizeAndWithoutPictures) {
+  firmware.display.Offer({{1280, 1024}});
+  imageFiles.Uninstall();
+  InSetup([&] {
+    EXPECT_EQ(FindText(u"Main")->GetBounds().top / 10, ui::ScaleY(81) / 10);
+    EXPECT_GT(FindText(u"Search on FAQ")->GetBounds().right, 1240);
+    EnableFastBoot();
+    EXPECT_TRUE(WorkingSetup().fastBoot);
+    SaveScreenshot("scaled");
+  });
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "engine/post/boot_console.h"
+#include "engine/strings/hii_strings.h"
+#include "engine/variables/variables.h"
+#include "tests/forms/form_driver.h"
+#include "tests/pages/guest_form_formset.h"
+#include "tests/pages/setup_fixture.h"
+#include "uefi/protocol.h"
+
+namespace {
+
+using efi::ScanCode;
+using fake::kEnter;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Guest = GuestFormFormSet;
+
+class GuestFormsTest : public SetupTest {
+ protected:
+  GuestFormsTest() { driver.buffer.resize(sizeof(Guest::GuestSettings)); }
+
+  void Publish() { handle = firmware.hii.Add(Guest::PackageList(), driver.handle); }
+  Guest::GuestSettings Stored() const { return *ByteReader(driver.buffer).Read<Guest::GuestSettings>(); }
+
+  Status SendForm(efi::BrowserActionRequest* request = nullptr) {
+    auto* browser = Locate<efi::FormBrowser2>();
+    return browser->SendForm(browser, &handle, 1, nullptr, 0, nullptr, request);
+  }
+
+  efi::BrowserActionRequest InSendForm(const std::function<void()>& steps) {
+    StartDriver();
+    if (!handle) Publish();
+    WhenWaiting([&] {
+      steps();
+      ui::GetApplication().Quit();
+    });
+    efi::BrowserActionRequest request{};
+    EXPECT_EQ(SendForm(&request), Status::Success);
+    return request;
+  }
+
+  void Enter(std::u16string_view prompt, std::u16string_view text) {
+    FocusRow(prompt);
+    Type(text);
+    Press(kEnter);
+  }
+
+  void SaveWithF10() {
+    Press(ScanCode::F10);
+    Press(kEnter);
+  }
+
+  forms::FormDriver driver{9};
+  efi::HiiHandle handle = nullptr;
+};
+
+TEST_F(GuestFormsTest, EveryKindOfValueReachesTheDriver) {
+  const auto request = InSendForm([&] {
+    EXPECT_THAT(RowOf(u"Mode"), Contains(u"Medium")) << "a value that is no option gives way to the default";
+    FocusRow(u"Check");
+    Press(ScanCode::Down);
+    Press(ScanCode::Down);
+    EXPECT_THAT(FocusedTexts(), Contains(u"Name")) << "a grayed row is passed over";
+    SaveScreenshot("guest_form");
+    OpenRow(u"Check");
+    Enter(u"Offset", u"-7");
+    Enter(u"Mask", u"1a");
+    Enter(u"Name", u"Velmora");
+    SaveWithF10();
+  });
+  EXPECT_EQ(request, efi::BrowserActionRequest::Reset);
+  EXPECT_THAT(firmware.resets, IsEmpty()) << "that is left to the caller";
+  const Guest::GuestSettings stored = Stored();
+  EXPECT_EQ(stored.mode, 2);
+  EXPECT_EQ(stored.check, 1);
+  EXPECT_EQ(driver.buffer[2], 0xF9);
+  EXPECT_EQ(stored.mask, 0x1A);
+  EXPECT_EQ(WideTextOf(ByteSpan(driver.buffer).subspan(4, 16)), u"Velmora");
+  EXPECT_EQ(uint32_t{stored.wide}, 0x12345678u) << "the smallest option, at its full width";
+}
+
+TEST_F(GuestFormsTest, RefusedValuesLeaveTheOldOnesOnScreen) {
+  driver.onCallback = [](forms::FormDriver::Call call) {
+    return call.action == efi::BrowserAction::Changing ? Status::AccessDenied : Status::Unsupported;
+  };
+  const auto request = InSendForm([&] {
+    Enter(u"Guarded", u"5");
+    EXPECT_THAT(RowOf(u"Guarded"), Contains(u"0"));
+    InModal([&] { Enter(u"Offset", u"101"); },
+            [&] {
+              EXPECT_TRUE(Shows(u"Invalid Input Range"));
+              Press(kEnter);
+            });
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"Offset", u"0"));
+
+    Enter(u"Offset", u"13");
+    InModal([&] { SaveWithF10(); },
+            [&] {
+              EXPECT_TRUE(Shows(u"Thirteen is refused."));
+              Press(kEnter);
+            });
+    EXPECT_FALSE(ui::GetApplication().IsQuitting());
+  });
+  EXPECT_EQ(request, efi::BrowserActionRequest::None);
+  EXPECT_THAT(driver.configurations, IsEmpty());
+}
+
+TEST_F(GuestFormsTest, RunsLeaveNothingBehindAndDoNotNest) {
+  const auto visit = [&] {
+    OpenRow(u"More");
+    EXPECT_TRUE(Shows(u"Guest Driver\\Second Form"));
+    OpenRow(u"Round");
+    InModal([&] { EXPECT_EQ(SendForm(), Status::Unsupported); }, [&] { Press(kEnter); });
+  };
+  const auto inUse = [&] {
+    return std::tuple(firmware.pool.Blocks(), firmware.clock.OpenEvents(), firmware.hii.StringIds(),
+                      firmware.handles.InstalledProtocols());
+  };
+  const efi::BootConsoleServices textServices = engine::BootConsole();
+  InSendForm(visit);
+  const auto afterFirst = inUse();
+  for (int run = 0; run < 5; ++run) InSendForm(visit);
+  EXPECT_EQ(inUse(), afterFirst);
+  EXPECT_TRUE(SameBytes(BytesOf(textServices), BytesOf(engine::BootConsole())));
+}
+
+TEST_F(GuestFormsTest, TheMenuServiceAnswersWithTheCallersPosition) {
+  const auto label = [](Str text) { return static_cast<efi::StringId>(text); };
+  efi::PostMenuItem items[] = {{.label = label(Str::Yes)},
+                               {.label = label(Str::Warning), .kind = efi::MenuItemKind::AbortKey},
+                               {.label = label(Str::No)}};
+  uint16_t selection = 0;
+  const auto showMenu = [&] { return engine::BootConsole().ShowPostMenu(nullptr, label(Str::Boot), 0, items, 3, &selection); };
+  InSetup([&] {
+    InModal([&] { EXPECT_EQ(showMenu(), Status::Unsupported); }, [&] { Press(ScanCode::Escape); });
+    InModal([&] { EXPECT_EQ(showMenu(), Status::Success); },
+            [&] {
+              EXPECT_FALSE(Shows(u"WARNING"));
+              Press(ScanCode::F10);
+              Press(ScanCode::Down);
+              SaveScreenshot("menu_service");
+              Press(kEnter);
+            });
+  });
+  EXPECT_EQ(selection, 2);
+}
+
+TEST_F(GuestFormsTest, ThePagesFollowAFormSetThatComesAndGoes) {
+  driver.onCallback = [&](forms::FormDriver::Call call) {
+    auto* database = Locate<efi::HiiDatabase>();
+    if (call.question == Guest::Question::Act && call.action == efi::BrowserAction::Changing) {
+      database->RemovePackageList(database, handle);
+    }
+    return Status::Success;
+  };
+  InSetup([&] {
+    ClickText(u"Advanced");
+    Publish();
+    RunFor(50ms);
+    OpenRow(u"Guest Driver");
+    EXPECT_TRUE(Shows(u"Advanced\\Guest Driver"));
+    OpenRow(u"Act");
+    RunFor(50ms);
+    EXPECT_FALSE(Shows(u"Guest Driver"));
+    EXPECT_TRUE(Shows(u"CPU Configuration"));
+  });
+}
+
+}  // namespace
