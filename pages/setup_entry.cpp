@@ -7,6 +7,7 @@
 #include "engine/variables/variables.h"
 #include "forms/browser/setup_run.h"
 #include "forms/ifr/hii_parse.h"
+#include "forms/ifr/package_changes.h"
 #include "forms/tables/form_tables.h"
 #include "forms/values/question_callbacks.h"
 #include "pages/advanced/advanced_mode.h"
@@ -33,6 +34,8 @@ Status LoadSetupData() {
   TRY(engine::LoadDefaultSets());
   TRY(engine::LoadWorkingVariables(&engine::StdDefaultVariables()));
   forms::RunFormCallbacksForAllPages(forms::CallbackReason::Retrieve);
+  // Many drivers fill their forms in those callbacks.
+  forms::ApplyPendingPackageNotifications();
 
   engine::RunHook(engine::Hook::FormsParsed, engine::ApplyPageFlagOverridesHook);
   engine::RunHook(engine::Hook::SetupStarted);

@@ -1,5 +1,7 @@
 #include "engine/variables/default_sets.h"
 
+#include <map>
+
 #include "engine/hooks/hooks.h"
 #include "engine/security/passwords.h"
 #include "engine/variables/legacy_order.h"
@@ -92,10 +94,15 @@ void ResizeVariableCaches(VariableIndex oldCount) {
 }
 
 void CopyPageControlDefaults(const forms::PageRecord& page, VariableIndex oldCount) {
+  std::map<VariableIndex, bool> isStored;
   for (const forms::ControlRecord* control : page.controls) {
     WriteControlDefault(MfgDefaultVariables(), *control, DefaultKind::Manufacturing);
     WriteControlDefault(StdDefaultVariables(), *control, DefaultKind::Standard);
-    if (control->variable >= oldCount) WriteControlDefault(WorkingVariables(), *control, DefaultKind::Standard);
+    if (control->variable < oldCount) continue;
+    // Defaults over stored values would replace those at the next save.
+    const auto [entry, isFirst] = isStored.try_emplace(control->variable);
+    if (isFirst) entry->second = static_cast<bool>(ReadVariableByIndex(control->variable));
+    if (!entry->second) WriteControlDefault(WorkingVariables(), *control, DefaultKind::Standard);
   }
 }
 

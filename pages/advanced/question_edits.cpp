@@ -11,12 +11,19 @@
 #include "pages/dialogs/message_box.h"
 #include "pages/screen_stack.h"
 #include "uefi/log.h"
+#include "ui/redraw_manager.h"
 
 namespace pages {
 namespace {
 
 using forms::ControlRecord;
 using forms::ControlType;
+
+// A driver may change its strings, and may draw a box of its own on the text console.
+void NoteDriverCalled() {
+  ForgetFormTexts();
+  ui::GetRedrawManager().MarkScreenDirty();
+}
 
 Status AskDriver(const ControlRecord& control) {
   if (!control.callback) return Status::Success;
@@ -63,7 +70,7 @@ Status ChangeValue(const ControlRecord& control, const ui::WidgetValue& value) {
 }
 
 void RefreshCurrentPage(const ControlRecord& control) {
-  if (control.callback) ForgetFormTexts();
+  if (control.callback) NoteDriverCalled();
   if (PageItemNode* page = CurrentPage()) page->Refresh();
 }
 
@@ -71,6 +78,7 @@ void FollowReference(ControlRecord& control) {
   const bool handled = RunSpecialReferenceAction(control);
   if (control.destinationPage == forms::kNoPage || (handled && !control.callback)) return;
   const Status answer = AskDriver(control);
+  if (control.callback) NoteDriverCalled();
   const bool refused = Failed(answer) && answer != Status::Unsupported;
   ShowSetupPage(refused ? control.page : control.destinationPage);
 }

@@ -69,7 +69,7 @@ constexpr auto InValueColumn(const std::array<ui::AttributeRecord, kCount>& base
 
 inline constexpr auto kOneOfValue = InValueColumn(kDropDownList);
 inline constexpr auto kEditValue = InValueColumn(kEditBox);
-inline constexpr auto kCheckBoxValue = InValueColumn(Label(font_size::kBody));
+inline constexpr auto kCheckBoxValue = InValueColumn(Label(font_size::kBody, color::kText, Alignment::Center));
 inline constexpr auto kDateTimeValue = InValueColumn(kField);
 
 }  // namespace pages::style

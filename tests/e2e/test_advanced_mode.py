@@ -4,6 +4,8 @@ import struct
 
 from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
+from tools.disk_image import REMOVABLE_LOADER
+from tools.virtual_board import FIRMWARE
 
 
 def test_a_setting_changed_by_keyboard_is_stored_and_logged(machine):
@@ -82,6 +84,7 @@ def test_the_base_firmwares_ipv4_form_keeps_a_static_address(machine):
     setup.edit_row(machine, "Configured", "enter")
     setup.edit_row(machine, "Local IP Address", *"10.0.2.77", "enter")
     setup.edit_row(machine, "Local NetMask", *"255.255.255.0", "enter")
+    setup.edit_row(machine, "Local Gateway", *"10.0.2.2", "enter")
     setup.save_and_reset(machine)
 
     setup.press_del(machine)
@@ -90,7 +93,6 @@ def test_the_base_firmwares_ipv4_form_keeps_a_static_address(machine):
     setup.open_page(machine, "IPv4 Network Configuration")
     # The row is there only because the driver reports the address as configured.
     setup.focus_row(machine, "Local IP Address")
-    machine.settled_screen("/tmp/ip4.png")
 
 
 def test_every_other_formset_opens(machine):
@@ -100,10 +102,26 @@ def test_every_other_formset_opens(machine):
     opened = []
     while setup.last(machine, "row focused") != "Network Stack Configuration":
         opened.append(setup.open_page(machine, ".*"))
-        machine.settled_screen(f"/tmp/fs{len(opened)}.png")
         machine.press("esc")
         machine.wait_for("page shown: Advanced$")
         machine.press("up")
         machine.wait_for("row focused")
-    print(opened)
     assert len(set(opened)) >= 7
+
+
+def test_a_program_shows_its_forms_six_times_with_level_memory_use(machine):
+    machine.add_disk({REMOVABLE_LOADER: FIRMWARE / "guest/form_sender.efi"})
+    machine.variables.set("Timeout", b"\0\0")
+    machine.power_on()
+    free_pages = []
+    for _ in range(6):
+        machine.wait_for("setup ready")
+        assert setup.open_page(machine, "More") == "Guest Driver\\Second Form"
+        machine.press("esc")
+        machine.wait_for("page shown")
+        machine.press("esc")
+        machine.wait_for("box shown")
+        machine.press("enter")
+        free_pages.append(int(machine.wait_for(r"form sent: success, free pages: (\d+)")[1]))
+    # The pool hands out whole pages and keeps a few that are partly used.
+    assert free_pages[1] - free_pages[-1] < 32, free_pages

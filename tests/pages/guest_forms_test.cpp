@@ -130,7 +130,9 @@ TEST_F(GuestFormsTest, TheMenuServiceAnswersWithTheCallersPosition) {
                                {.label = label(Str::Warning), .kind = efi::MenuItemKind::AbortKey},
                                {.label = label(Str::No)}};
   uint16_t selection = 0;
-  const auto showMenu = [&] { return engine::BootConsole().ShowPostMenu(nullptr, label(Str::Boot), 0, items, 3, &selection); };
+  const auto showMenu = [&] {
+    return engine::BootConsole().ShowPostMenu(nullptr, label(Str::Boot), 0, items, 3, &selection);
+  };
   InSetup([&] {
     InModal([&] { EXPECT_EQ(showMenu(), Status::Unsupported); }, [&] { Press(ScanCode::Escape); });
     InModal([&] { EXPECT_EQ(showMenu(), Status::Success); },
@@ -155,10 +157,12 @@ TEST_F(GuestFormsTest, ThePagesFollowAFormSetThatComesAndGoes) {
   };
   InSetup([&] {
     ClickText(u"Advanced");
+    driver.buffer[0] = 3;
     Publish();
     RunFor(50ms);
     OpenRow(u"Guest Driver");
     EXPECT_TRUE(Shows(u"Advanced\\Guest Driver"));
+    EXPECT_THAT(RowOf(u"Mode"), Contains(u"Fast")) << "the stored value, not the default";
     OpenRow(u"Act");
     RunFor(50ms);
     EXPECT_FALSE(Shows(u"Guest Driver"));
