@@ -1,7 +1,6 @@
 #include "pages/graphical_run.h"
 
 #include "engine/base/engine_state.h"
-#include "engine/boot/boot_entries.h"
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/boot_now.h"
 #include "engine/graphics/screen.h"
@@ -11,7 +10,9 @@
 #include "engine/variables/variables.h"
 #include "forms/browser/setup_teardown.h"
 #include "forms/ifr/hii_parse.h"
+#include "pages/dialogs/boot_device_popup.h"
 #include "pages/dialogs/message_box.h"
+#include "pages/dialogs/progress_popup.h"
 #include "pages/dialogs/selection_popup.h"
 #include "pages/page_layout.h"
 #include "pages/run_state.h"
@@ -41,14 +42,7 @@ constexpr uint8_t kFullReset = 0x0E;
 constexpr PageLayoutEntry kBlankPage[] = {{.kind = WidgetKind::Page, .place = kWholeScreen, .style = style::kBackdrop}};
 
 void ShowBootDevicePopup() {
-  std::vector<std::u16string> names;
-  std::vector<uint16_t> entries;
-  for (uint16_t entry = 0; entry < engine::BootNow().count; ++entry) {
-    const auto name = engine::GetBootEntryName(entry, engine::EntryOrder::BootOrder);
-    if (!name || engine::IsBootEntryDisabled(entry, engine::EntryOrder::BootOrder)) continue;
-    names.push_back(*name);
-    entries.push_back(entry);
-  }
+  auto [names, entries] = ListBootEntries();
   names.push_back(engine::GetHiiString(Str::EnterSetup));
 
   const auto chosen = RunSelectionPopup(engine::GetHiiString(Str::SelectBootDevice),
@@ -71,8 +65,7 @@ void RunBootDevicePopupAtSetup() {
 }
 
 void RunSetupInterface() {
-  const engine::BootConsoleRedirection redirection(ShowMessageBoxService, ShowMenuPopupService,
-                                                   engine::BootConsole().ShowInfoBox);
+  const engine::BootConsoleRedirection redirection(ShowMessageBoxService, ShowMenuPopupService, ShowProgressBoxService);
   ShowPageTree(*BuildPageTree(kBlankPage));
   if (engine::Engine().state == EngineState::BootPopupRequested) RunBootDevicePopupAtSetup();
   engine::Engine().state = EngineState::GraphicalSetup;

@@ -1,5 +1,6 @@
 #include "pages/mode_frame.h"
 
+#include "pages/dialogs/date_time_popup.h"
 #include "pages/dialogs/faq_box.h"
 #include "pages/dialogs/language_chooser.h"
 #include "pages/theme/advanced_styles.h"
@@ -26,7 +27,8 @@ constexpr PageLayoutEntry kLayout[] = {
      .parent = Row::TopBar,
      .kind = WidgetKind::Clock,
      .place = {18, 43, 170, 32},
-     .style = style::kClock},
+     .style = style::kClock,
+     .action = OpenDateTimePopup},
     {.parent = Row::TopBar, .kind = WidgetKind::StateImage, .place = {192, 47, 1, 22}, .style = style::kLine},
     {.id = Row::Buttons,
      .parent = Row::TopBar,

@@ -9,6 +9,7 @@
 #include "pages/advanced/special_references.h"
 #include "pages/dialogs/language_chooser.h"
 #include "pages/dialogs/message_box.h"
+#include "pages/dialogs/password_dialog.h"
 #include "pages/screen_stack.h"
 #include "uefi/log.h"
 #include "ui/redraw_manager.h"
@@ -97,6 +98,7 @@ void CommitQuestionValue(const Question& question, const ui::WidgetValue& value)
 void ActivateQuestion(Question& question) {
   ControlRecord& control = question.control;
   if (control.type == ControlType::Reference) return FollowReference(control);
+  if (control.type == ControlType::Password) return OpenPasswordDialog(control, RefreshCurrentPage);
   if (control.type == ControlType::Action) {
     forms::RouteActionQuestionConfig(control);
     AskDriver(control);

@@ -14,13 +14,13 @@ constexpr auto kListColumn = style::Make({{Attribute::VerticalSpacing, 4}});
 
 }  // namespace
 
-PageTree BuildDialogTree(int bandHeight, PageLayout layout) {
+PageTree BuildDialogTree(int bandHeight, PageLayout layout, int bandTop) {
   const int width = *kWholeScreen.width;
   const PageLayoutEntry frame[] = {
       {.kind = WidgetKind::ScrollablePage, .place = kWholeScreen},
       {.kind = WidgetKind::StateImage, .place = kWholeScreen, .style = style::kDimming},
-      {.kind = WidgetKind::StateImage, .place = {0, kDialogTop, width, bandHeight}, .style = style::kDialogBand},
-      {.kind = WidgetKind::StateImage, .place = {0, kDialogTop - 1, width, 1}, .style = style::kAccentLine},
+      {.kind = WidgetKind::StateImage, .place = {0, bandTop, width, bandHeight}, .style = style::kDialogBand},
+      {.kind = WidgetKind::StateImage, .place = {0, bandTop - 1, width, 1}, .style = style::kAccentLine},
   };
   const PageTree root = BuildPageTree(frame);
   AppendLayout(*root, layout);

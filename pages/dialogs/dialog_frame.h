@@ -8,7 +8,7 @@ namespace pages {
 inline constexpr int kDialogTop = 229;
 
 // A popup root with the band and, on it, the rows of the layout. Tab and the arrow keys go round them.
-PageTree BuildDialogTree(int bandHeight, PageLayout layout);
+PageTree BuildDialogTree(int bandHeight, PageLayout layout, int bandTop = kDialogTop);
 
 // A title, optionally a line of text, a rule, the list, and "Cancel".
 struct ListDialog {

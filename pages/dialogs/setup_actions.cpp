@@ -10,7 +10,9 @@
 #include "pages/dialogs/change_review.h"
 #include "pages/dialogs/language_chooser.h"
 #include "pages/dialogs/message_box.h"
+#include "pages/front/front_page.h"
 #include "pages/screen_stack.h"
+#include "uefi/log.h"
 #include "ui/application.h"
 #include "ui/focus_manager.h"
 
@@ -58,7 +60,10 @@ void CommitPendingEdit() { ui::GetFocusManager().SetFocus(ui::GetFocusManager().
 
 }  // namespace
 
-bool SaveConfiguration() { return forms::SaveSetupVariables(); }
+bool SaveConfiguration() {
+  if (const Status status = SaveFrontPageLayoutOrder(); Failed(status)) Log("tile order not saved: {}", status);
+  return forms::SaveSetupVariables();
+}
 
 void LeaveSetupAndReset() {
   engine::Changes().resetRequired = true;
@@ -89,6 +94,7 @@ void OpenDiscardToFrontPageDialog() {
   ShowConfirmation({Str::ExitWithoutSaving, Str::ExitWithoutSavingQuestion}, [] {
     DiscardEdits();
     RefreshModePageValues();
+    ShowFrontPage();
   });
 }
 
