@@ -3,6 +3,7 @@
 #   make          the firmware: build/firmware/{code.fd,vars.fd,setup.efi}
 #   make run      starts the virtual board; RUN="--help" lists the launcher's options
 #   make test     format check, host tests and end-to-end tests
+#   make bench    measures speed and size on the virtual board, beside the targets
 #   make format   applies clang-format
 
 # Several checkouts can share one build of the dependencies.
@@ -16,7 +17,7 @@ RECIPE := dependencies.txt cmake/toolchain.cmake cmake/code_generation.cmake \
 DEPS_STAMP := $(DEPS)/built-$(shell cat $(RECIPE) | cksum | cut -d' ' -f1)
 CONFIGURE := cmake -G Ninja --log-level=WARNING --toolchain $(CURDIR)/cmake/toolchain.cmake
 
-.PHONY: firmware run test host-test e2e-test guest format check-format packages dependencies clean
+.PHONY: firmware run test host-test e2e-test bench guest format check-format packages dependencies clean
 .NOTPARALLEL:
 
 firmware: build/firmware/build.ninja
@@ -36,6 +37,10 @@ host-test: build/host/build.ninja
 
 e2e-test: guest
 	@$(PYTHON) -m pytest -n $(JOBS)
+
+bench: build/firmware/build.ninja
+	@ninja -C build/firmware -j$(JOBS) image guest bench
+	@$(PYTHON) -m tests.bench $(BENCH)
 
 format: packages
 	@clang-format-14 -i $(SOURCES)

@@ -3,6 +3,7 @@
 #include "board/console_events.h"
 #include "uefi/device_path.h"
 #include "uefi/event.h"
+#include "uefi/log.h"
 #include "uefi/protocol.h"
 #include "uefi/protocols/graphics_output.h"
 #include "uefi/protocols/pci_io.h"
@@ -86,6 +87,7 @@ void ConnectConsoles() {
   }
   WriteConsoleVariable(kConsoleOutputs, paths);
   for (efi::Handle display : displays) Connect(display, true);
+  Log("consoles connected");
   Event::SignalGroup(kConsolesConnectedGroup);
 }
 

@@ -48,6 +48,7 @@ void ApplyNumLockSetting() {
 }
 
 void EFIAPI Run(BootDeviceSelection*) {
+  Log("boot manager started");
   // The watchdog would end a password prompt, or the setup.
   BootServices().SetWatchdogTimer(0, 0, 0, nullptr);
   PublishFirmwareVendor();

@@ -74,11 +74,11 @@ class Machine:
     # Fitting out.
 
     def change_firmware(self, add=(), remove=()):
-        """Adds drivers of tests/guest/drivers, which start before the setup driver, and removes modules, by name."""
+        """Adds files, or guest drivers by name, which start before the setup driver. Removes modules by name."""
         image = FlashImage(self.hardware.code.read_bytes())
         image.remove(remove)
-        for name in add:
-            image.add(File((FIRMWARE / "guest" / f"{name}.ffs").read_bytes()))
+        for file in add:
+            image.add(file if isinstance(file, File) else File((FIRMWARE / "guest" / f"{file}.ffs").read_bytes()))
         image.drivers.files.sort(key=lambda file: file.name == "setup")
         self.hardware.code.write_bytes(image.pack(quick=True))
 

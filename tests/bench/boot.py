@@ -1,0 +1,55 @@
+"""The figures that need no screen: the flash, the driver's share of a boot, and parsing."""
+
+import re
+from statistics import median
+
+from tests.bench.figure import Figure, Timeline
+from tests.e2e.machine import Machine, bootable
+from tools.flash_image import FlashImage
+from tools.virtual_board import FIRMWARE
+
+BOOTS = 5
+# The driver's entry, the logo, and service 0 up to loading the option, by the lines that enclose them.
+DRIVER_SPANS = {"entry": ("^image setup ", "^setup driver started"), "logo": ("^consoles connected", "^logo shown"),
+                "boot flow": ("^devices connected", "^option started")}
+
+
+def flash_use():
+    volume = FlashImage((FIRMWARE / "code.fd").read_bytes()).outer
+    yield Figure("flash in use", 100 * volume.used / volume.size, 90, "%", f"{volume.size - volume.used:,} bytes free")
+
+
+def _time_boot(machine):
+    with Timeline(machine) as timeline:
+        machine.wait_for("loader started")
+    spans = {name: timeline.between(*lines) for name, lines in DRIVER_SPANS.items()}
+    return spans, timeline.at("^boot manager started")
+
+
+def share_of_boot():
+    with Machine() as machine:
+        machine.variables.set("Timeout", b"\0\0")
+        machine.add_disk(bootable("A"))
+        _time_boot(machine)  # The first start writes the factory settings.
+        boots = [_time_boot(machine) for _ in range(BOOTS)]
+    parts = ", ".join(f"{name} {median(spans[name] for spans, _ in boots):.0f}" for name in DRIVER_SPANS)
+    yield Figure("in the driver with timeout 0, of power-on to boot manager",
+                 median(100 * sum(spans.values()) / total for spans, total in boots), 5, "%",
+                 f"{parts} of {median(total for _, total in boots):.0f} ms")
+
+
+def parse_growth():
+    with Machine() as machine:
+        machine.replace_setup_with("parse_growth")
+        machine.power_on()
+        status = machine.wait_for("test driver done: (.*)")[1]
+        assert status == "success", status
+        log = machine.diagnostics
+
+    def milliseconds(count, per_form):
+        return median(map(int, re.findall(rf"^parsed {count} in forms of {per_form}: (\d+)", log, re.MULTILINE))) / 1000
+
+    for shape, per_form in (("one form", None), ("forms of 20", 20)):
+        few, many = (milliseconds(count, per_form or count) for count in (200, 2000))
+        yield Figure(f"2,000 questions parsed and evaluated, against 200: {shape}", many / few, 12, "times",
+                     f"{many:.1f} and {few:.1f} ms")
