@@ -4,9 +4,11 @@
 #include "forms/browser/setup_screens.h"
 #include "forms/ifr/package_changes.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/board/fan_tuning_page.h"
 #include "pages/board/step_key.h"
 #include "pages/dialogs/message_box.h"
 #include "pages/dialogs/setup_actions.h"
+#include "pages/favorites/tree_map_page.h"
 #include "pages/graphical_run.h"
 #include "ui/application.h"
 
@@ -27,9 +29,9 @@ class SetupScreens final : public forms::SetupScreens {
 
   void OnGeneralHelpKey() override { pages::OnGeneralHelpKey(); }
   void OnLoadPreviousValuesKey() override { pages::OnLoadPreviousValuesKey(); }
-  void OnFavoritesKey() override {}
+  void OnFavoritesKey() override { pages::OnFavoritesKey(); }
   void OnLoadOptimizedDefaultsKey() override { pages::OnLoadOptimizedDefaultsKey(); }
-  void OpenFanTuningPage() override {}
+  void OpenFanTuningPage() override { pages::OpenFanTuningPage(); }
   void OnPlimModeKey() override {}
   void OnBootMenuKey() override {}
   void OnSaveKey() override { pages::OnSaveKey(); }

@@ -11,7 +11,9 @@
 #include "forms/tables/form_tables.h"
 #include "forms/values/question_callbacks.h"
 #include "pages/advanced/advanced_mode.h"
+#include "pages/board/fan_control.h"
 #include "pages/dialogs/setting_changes.h"
+#include "pages/favorites/favorite_list.h"
 #include "pages/run_state.h"
 #include "ui/redraw_manager.h"
 
@@ -42,6 +44,8 @@ Status LoadSetupData() {
   if (const auto saved = forms::FindVariableByKey(engine::kSettingsSavedKey))
     engine::SetVariableAs<uint16_t>(*saved, 0);
   TakeEntryVariableSnapshot();
+  LoadFavoriteList();
+  LoadFanSettings();
   return Status::Success;
 }
 

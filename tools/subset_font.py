@@ -35,6 +35,10 @@ def main():
     subsetter.populate(unicodes=characters)
     font = TTFont(arguments.font, fontNumber=0, lazy=True, recalcTimestamp=False, recalcBBoxes=False)
     subsetter.subset(font)
+    # The font's typographic apostrophe is as wide as an ideograph, which would tear Latin words apart.
+    for table in font["cmap"].tables:
+        if table.isUnicode():
+            table.cmap[ord("’")] = table.cmap[ord("'")]
     arguments.output.parent.mkdir(parents=True, exist_ok=True)
     font.save(arguments.output)
 

@@ -1,8 +1,10 @@
 #include "pages/advanced/advanced_mode.h"
 
 #include "pages/advanced/page_navigation.h"
+#include "pages/board/fan_tuning_page.h"
 #include "pages/dialogs/change_review.h"
 #include "pages/dialogs/setup_actions.h"
+#include "pages/favorites/tree_map_page.h"
 #include "pages/mode_frame.h"
 #include "pages/run_state.h"
 #include "pages/screen_stack.h"
@@ -16,6 +18,18 @@ enum class Row { Frame, PageArea, Tabs, Help, Monitor };
 constexpr Place kTopButton{.height = 24};
 
 constexpr PageLayoutEntry kTopButtons[] = {
+    {.kind = WidgetKind::Button,
+     .place = kTopButton,
+     .style = style::kFavoritesButton,
+     .text = Str::FavoritesButton,
+     .hint = Str::FavoritesHint,
+     .action = OpenTreeMapPage},
+    {.kind = WidgetKind::Button,
+     .place = kTopButton,
+     .style = style::kFanButton,
+     .text = Str::FanControlButton,
+     .hint = Str::FanControlHint,
+     .action = OpenFanTuningPage},
     {.kind = WidgetKind::Button,
      .place = kTopButton,
      .style = style::kHotKeysButton,

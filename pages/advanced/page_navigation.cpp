@@ -8,6 +8,7 @@
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/form_page.h"
 #include "pages/dialogs/setup_actions.h"
+#include "pages/favorites/favorite_list.h"
 #include "pages/item_events.h"
 #include "pages/run_state.h"
 #include "pages/screen_stack.h"
@@ -35,6 +36,9 @@ struct Navigation {
   PageTree leavingForm;  // It fades while the next one slides in.
   std::map<PageIndex, size_t> rememberedRows;
   std::optional<PageIndex> pageToReopen;
+  // While the favourites tab is open, the page that a favourite's link has led to counts as a sub-page of that tab.
+  bool inFavorites = false;
+  PageIndex favoriteLinkTarget = forms::kNoPage;
 };
 
 Navigation& State() { return RunState<Navigation>(); }
@@ -46,12 +50,22 @@ PageRecord* FindShowablePage(PageIndex index) {
   return page && page->handle ? page : nullptr;
 }
 
+bool IsFavoritesPage(PageIndex index) {
+  const PageRecord* favorites = FindPageRecordById(efi::BoardForm::Favorites);
+  return favorites && favorites->index == index;
+}
+
+const PageRecord* FindParentPage(const PageRecord& page) {
+  if (State().inFavorites && page.index == State().favoriteLinkTarget)
+    return FindPageRecordById(efi::BoardForm::Favorites);
+  return IsTopLevelPage(page) ? nullptr : FindShowablePage(page.parent);
+}
+
 // The way from a top-level page to this one. Links may form a cycle, which also ends it.
 std::vector<const PageRecord*> GetPagePath(const PageRecord& page) {
   std::vector<const PageRecord*> path{&page};
-  while (!IsTopLevelPage(*path.front())) {
-    const PageRecord* parent = FindShowablePage(path.front()->parent);
-    if (!parent || std::find(path.begin(), path.end(), parent) != path.end()) break;
+  while (const PageRecord* parent = FindParentPage(*path.front())) {
+    if (std::find(path.begin(), path.end(), parent) != path.end()) break;
     path.insert(path.begin(), parent);
   }
   return path;
@@ -106,6 +120,13 @@ void PlaceFocus(FormPage& form, Arrival arrival, std::optional<uint16_t> ordinal
   if (!form.FocusNear(row) && state.currentTab) FocusItem(*state.tabs[*state.currentTab].button);
 }
 
+// Without favourites the form shows its own text, which says how to get some.
+void BuildFavoritesBody(FormPage& form, const PageRecord& page) {
+  const std::vector<const forms::ControlRecord*> favorites = GetFavoriteQuestions();
+  for (const forms::ControlRecord* control : favorites) form.AddQuestion(std::make_shared<Question>(*control));
+  if (favorites.empty()) form.AddControls(page);
+}
+
 void GoBack();
 
 void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal = {}) {
@@ -127,10 +148,11 @@ void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal 
 
   const auto path = GetPagePath(*page);
   const std::u16string pathText = BuildPagePathText(path);
+  state.inFavorites = IsFavoritesPage(path.front()->index);
   forms::Tables().currentPage = index;
   FormPage& form = state.form.emplace(GetPageArea(), index);
   if (path.size() > 1) form.AddBackRow(pathText, GoBack);
-  form.AddControls(*page);
+  IsFavoritesPage(index) ? BuildFavoritesBody(form, *page) : form.AddControls(*page);
   form.GetNode().Refresh();
 
   SelectTab(path.front()->index, index);
@@ -152,6 +174,7 @@ void GoBack() {
 
 void OnTopTabButton(size_t index) {
   const Tab tab = State().tabs[index];
+  State().inFavorites = IsFavoritesPage(tab.page);
   OpenPage(FindShowablePage(tab.shownPage) ? tab.shownPage : tab.page, Arrival::Tab);
 }
 
@@ -212,7 +235,21 @@ void StartPageNavigation() {
 }
 
 void ShowSetupPage(PageIndex page, std::optional<uint16_t> focusOrdinal) {
+  if (State().form && IsFavoritesPage(State().form->GetIndex())) State().favoriteLinkTarget = page;
   OpenPage(page, Arrival::Link, focusOrdinal);
+}
+
+void ShowQuestionUnderItsTab(const forms::ControlRecord& question) {
+  State().inFavorites = false;
+  OpenPage(question.page, Arrival::Link, question.ordinal);
+}
+
+void FollowFavorites() {
+  for (Tab& tab : State().tabs) {
+    if (!IsFavoritesPage(tab.page)) continue;
+    tab.shownPage = tab.page;
+    if (State().inFavorites) return OpenPage(tab.page, Arrival::Return);
+  }
 }
 
 void ReopenSetupPage() {

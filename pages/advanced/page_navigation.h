@@ -22,6 +22,10 @@ void StartPageNavigation();
 
 // A page that does not exist leaves the screen as it is. The focus goes to the row of the control with that ordinal.
 void ShowSetupPage(forms::PageIndex page, std::optional<uint16_t> focusOrdinal = {});
+// The same, leaving the favourites tab if that is open.
+void ShowQuestionUnderItsTab(const forms::ControlRecord& question);
+// The list of favourites has changed.
+void FollowFavorites();
 // Builds the current form again, with the focus where it was.
 void ReopenSetupPage();
 

@@ -81,7 +81,8 @@ void FollowReference(ControlRecord& control) {
   const Status answer = AskDriver(control);
   if (control.callback) NoteDriverCalled();
   const bool refused = Failed(answer) && answer != Status::Unsupported;
-  ShowSetupPage(refused ? control.page : control.destinationPage);
+  // Among the favourites, the page to stay on is not the link's own.
+  refused || control.destinationPage == control.page ? ReopenSetupPage() : ShowSetupPage(control.destinationPage);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "pages/dialogs/message_box.h"
 #include "pages/dialogs/setting_changes.h"
 #include "pages/dialogs/setup_actions.h"
+#include "pages/favorites/favorite_list.h"
 #include "pages/screen_stack.h"
 #include "uefi/byte_writer.h"
 #include "uefi/log.h"
@@ -41,7 +42,8 @@ void OnSaveAndResetOk(const Lines& changes) {
   ReturnToCurrentPage();
   if (!SaveConfiguration()) return;
   // The settings themselves are stored by now, so the reset goes ahead.
-  if (Failed(WriteEventLog(changes))) RunMessageBox({Str::Warning, Str::RecordsNotSaved});
+  const Status logged = WriteEventLog(changes);
+  if (Failed(SaveFavoriteList()) || Failed(logged)) RunMessageBox({Str::Warning, Str::RecordsNotSaved});
   LeaveSetupAndReset();
 }
 

@@ -53,12 +53,12 @@ void LoadUserDefaults() {
   RefreshModePageValues();
 }
 
-bool IsModePageOnScreen() { return IsAdvancedModeOnScreen(); }
-
 // An edit box commits what was typed when it loses the focus.
 void CommitPendingEdit() { ui::GetFocusManager().SetFocus(ui::GetFocusManager().GetFocus()); }
 
 }  // namespace
+
+bool IsModePageOnScreen() { return IsAdvancedModeOnScreen(); }
 
 bool SaveConfiguration() {
   if (const Status status = SaveFrontPageLayoutOrder(); Failed(status)) Log("tile order not saved: {}", status);

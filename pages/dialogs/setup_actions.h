@@ -21,6 +21,9 @@ void RunPageAction(efi::PageAction action);
 bool SaveConfiguration();
 void LeaveSetupAndReset();
 
+// The advanced or the easy mode, with no popup over it.
+bool IsModePageOnScreen();
+
 // The hot keys, which act only on the screens that they are meant for.
 void OnGeneralHelpKey();
 void OnLoadPreviousValuesKey();
