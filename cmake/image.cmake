@@ -20,4 +20,6 @@ add_custom_command(OUTPUT vars.fd
   COMMAND ${CMAKE_COMMAND} -E copy ${BASE_FIRMWARE}/OVMF_VARS_4M.fd vars.fd
   DEPENDS ${BASE_FIRMWARE}/OVMF_VARS_4M.fd)
 
+get_property(options GLOBAL PROPERTY OPTIONAL_TARGETS)
 add_custom_target(image ALL DEPENDS code.fd vars.fd)
+add_dependencies(image ${options})

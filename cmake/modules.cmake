@@ -39,18 +39,24 @@ function(add_firmware_file name)
   add_custom_target(${name}_file DEPENDS ${file})
 endfunction()
 
-# add_board_module(<name> [GUID <guid>] [NEEDS <protocol guid>...] [HII <package list>] [SOURCES ...] [LIBRARIES ...])
+# add_board_module(<name> [OPTIONAL] [GUID <guid>] [NEEDS <protocol guid>...] [HII <package list>] [SOURCES ...]
+#                  [LIBRARIES ...])
 # Makes a driver of the sources in the calling folder. Without NEEDS it starts once the architectural protocols exist.
+# An OPTIONAL one is built as options/<name>.ffs, for the launcher to add on request.
 function(add_board_module name)
   if(NOT FIRMWARE)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "GUID;HII" "NEEDS;SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg OPTIONAL "GUID;HII" "NEEDS;SOURCES;LIBRARIES")
   glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   set(folder ${CMAKE_BINARY_DIR}/modules)
   add_efi_image(${name} ${folder} HII "${arg_HII}" SOURCES ${sources} ${arg_SOURCES} LIBRARIES board ${arg_LIBRARIES})
   list(TRANSFORM arg_NEEDS PREPEND needs=)
-  add_firmware_file(${name} GUID "${arg_GUID}" SECTIONS ${arg_NEEDS} driver=${folder}/${name}.efi
+  if(arg_OPTIONAL)
+    set(destination FOLDER ${CMAKE_BINARY_DIR}/options)
+    set_property(GLOBAL APPEND PROPERTY OPTIONAL_TARGETS ${name}_file)
+  endif()
+  add_firmware_file(${name} GUID "${arg_GUID}" ${destination} SECTIONS ${arg_NEEDS} driver=${folder}/${name}.efi
     DEPENDS ${folder}/${name}.efi)
 endfunction()
 

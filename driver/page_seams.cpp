@@ -11,6 +11,7 @@
 #include "pages/favorites/tree_map_page.h"
 #include "pages/graphical_run.h"
 #include "ui/application.h"
+#include "ui/widgets/pointer_overlay.h"
 
 namespace driver {
 namespace {
@@ -58,6 +59,7 @@ class MainLoop final : public ui::IMainLoopClient {
 class WidgetHost final : public ui::IWidgetHost {
  public:
   void ReportInvalidRange(ui::WidgetItem*) override { pages::RunMessageBox({Str::Error, Str::InvalidInputRange}); }
+  void ReportLineLimit() override { pages::ShowNotice({Str::LineLimitTitle, Str::LineLimit}); }
   void SetBoardStepKey(ui::StepKey key) override { pages::BoardStepKey() = key; }
 };
 
@@ -69,6 +71,7 @@ void BindPageSeams() {
   Seam<forms::FormPageViews>::Bind<FormPageViews>();
   Seam<ui::IMainLoopClient>::Bind<MainLoop>();
   Seam<ui::IWidgetHost>::Bind<WidgetHost>();
+  ui::BindPointerOverlay();
 }
 
 }  // namespace driver

@@ -29,6 +29,7 @@
 #include "ui/application.h"
 #include "ui/desktop.h"
 #include "ui/redraw_manager.h"
+#include "ui/widgets/pointer_overlay.h"
 
 namespace pages {
 namespace {
@@ -94,6 +95,7 @@ Status RunOnDesktop(efi::GraphicsOutput& graphics) {
 
   const bool dataLoaded = IsSetupDataLoaded();
   DropRunStates();
+  ui::ReleasePointerOverlay();
   ui::CloseDesktop();
   if (dataLoaded) forms::FreeSetupDataAndResetConsole();
   return Status::Success;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pages/input_panel.h"
 #include "pages/run_state.h"
 #include "uefi/scope.h"
 #include "ui/application.h"
@@ -56,6 +57,7 @@ void EnterTopScreen(PageItemNode* focus) {
   element.SetVisible(true);
   element.BringToFront();
   element.StartTimer(kPageTickMs);
+  UpdateInputPanel(*top);
 
   ui::CFocusManager& focusManager = ui::GetFocusManager();
   focusManager.SetCurrentPage(&element);

@@ -2,12 +2,14 @@
 
 #include "ui/screen_scale.h"
 #include "ui/widgets/animated_image.h"
+#include "ui/widgets/animated_list_container.h"
 #include "ui/widgets/auto_layout_container.h"
 #include "ui/widgets/background_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/clock_widget.h"
 #include "ui/widgets/date_time_picker.h"
+#include "ui/widgets/dial_gauge.h"
 #include "ui/widgets/drop_down_list.h"
 #include "ui/widgets/dual_view_button.h"
 #include "ui/widgets/edit_box.h"
@@ -25,6 +27,7 @@
 #include "ui/widgets/sliding_image.h"
 #include "ui/widgets/state_image_view.h"
 #include "ui/widgets/static_text.h"
+#include "ui/widgets/text_area.h"
 #include "ui/widgets/tree_node_container.h"
 #include "ui/widgets/vertical_list_container.h"
 
@@ -61,10 +64,12 @@ constexpr WidgetClass kClasses[] = {
     {WidgetKind::StateImage, Create<ui::CStateImageView>},
     {WidgetKind::EditBox, Create<ui::CEditBox>, Focus::Yes},
     {WidgetKind::DropDownList, Create<ui::CDropDownList>, Focus::Yes},
+    {WidgetKind::DialGauge, Create<ui::CDialGauge>},
     {WidgetKind::DatePicker, Create<ui::CDatePicker>, Focus::Yes},
     {WidgetKind::TimePicker, Create<ui::CTimePicker>, Focus::Yes},
     {WidgetKind::ProgressLine, Create<ui::CProgressLine>},
     {WidgetKind::ListItem, Create<ui::CListItem>, Focus::Yes},
+    {WidgetKind::TextArea, Create<ui::CTextArea>, Focus::Yes},
     {WidgetKind::Clock, Create<ui::CClock>, Focus::Yes},
     {WidgetKind::MiniGraph, Create<ui::CMiniGraph>},
     {WidgetKind::LabeledImage, Create<ui::CLabeledImage>},
@@ -77,6 +82,7 @@ constexpr WidgetClass kClasses[] = {
     {WidgetKind::VerticalList, Create<ui::CVerticalListContainer>},
     {WidgetKind::HorizontalList, Create<ui::CHorizontalListContainer>},
     {WidgetKind::Grid, Create<ui::CGridContainer>},
+    {WidgetKind::AnimatedList, Create<ui::CAnimatedListContainer>},
     {WidgetKind::AutoLayout, Create<ui::CAutoLayoutContainer>},
     {WidgetKind::ScrollList, Create<ui::CScrollContainer>},
     {WidgetKind::TreeNode, Create<ui::CTreeNodeContainer>, Focus::Yes},

@@ -9,7 +9,7 @@ from pathlib import Path
 
 from tools.disk_image import REMOVABLE_LOADER, DiskImage
 from tools.symbolize import describe_crash
-from tools.virtual_board import BUILD, FIRMWARE, SAMPLE_LOADER, Hardware, qemu_command
+from tools.virtual_board import BUILD, FIRMWARE, SAMPLE_LOADER, Hardware, fit_optional_module, qemu_command
 
 FIRST_VNC_PORT = 5900
 
@@ -25,6 +25,7 @@ def parse_arguments():
     parser.add_argument("--factory", action="store_true", help="forget the settings and any flashed update")
     parser.add_argument("--resolution", type=resolution, default="1024x768", metavar="WxH", help="of the display")
     parser.add_argument("--vnc", type=int, metavar="N", help="serve VNC display N on loopback instead of a window")
+    parser.add_argument("--screen-keyboard", action="store_true", help="give the board an on-screen keyboard")
     parser.add_argument("--gdb", action="store_true", help="accept a debugger on 127.0.0.1:1234")
     parser.add_argument("qemu", nargs="*", help="further arguments for QEMU, after --")
     return parser.parse_args()
@@ -51,6 +52,7 @@ def main():
     state, stick_folder = arguments.state, arguments.state / "stick"
     stick_folder.mkdir(parents=True, exist_ok=True)
     prepare_flash(state, arguments.factory)
+    fit_optional_module(state / "code.fd", "screen_keyboard", arguments.screen_keyboard)
     disk = DiskImage.create(state / "disk.img", {REMOVABLE_LOADER: SAMPLE_LOADER}, label="SYSTEM")
     stick = DiskImage.create(state / "stick.img", label="STICK", megabytes=256)
     stick.copy_in(stick_folder)

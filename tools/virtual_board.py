@@ -4,6 +4,9 @@ import os
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from tools.firmware_volume import File
+from tools.flash_image import FlashImage
+
 BUILD = Path(__file__).resolve().parent.parent / "build"
 FIRMWARE = BUILD / "firmware"
 SAMPLE_LOADER = FIRMWARE / "guest" / "loader.efi"
@@ -19,6 +22,18 @@ class Hardware:
     resolution: tuple[int, int] = (1024, 768)  # The one that the display prefers.
     tablet: bool = True
     network: str | None = None  # A QEMU network backend, such as "user".
+
+
+def fit_optional_module(code, name, wanted=True):
+    """Puts one of the board's optional modules into a flash file, or takes it out."""
+    image = FlashImage(code.read_bytes())
+    if (name in image.names()) == wanted:
+        return
+    if wanted:
+        image.add(File((FIRMWARE / "options" / f"{name}.ffs").read_bytes()))
+    else:
+        image.remove([name])
+    code.write_bytes(image.pack())
 
 
 def _escaped(path):

@@ -2,6 +2,7 @@
 
 #include "engine/strings/hii_strings.h"
 #include "pages/dialogs/dialog_frame.h"
+#include "pages/input_panel.h"
 #include "pages/screen_stack.h"
 #include "pages/theme/common_styles.h"
 #include "uefi/log.h"
@@ -44,6 +45,7 @@ PageTree BuildMessageBoxTree(const MessageBoxRequest& request, efi::BoxType type
     box[Row::Ok].SetText(Str::Yes);
     box[Row::Cancel].SetText(Str::No);
   }
+  ShowInputPanelWith(box);
   Log("box shown: {}: {}", request.title, request.message);
   return tree;
 }

@@ -3,6 +3,7 @@
 #include "engine/strings/hii_strings.h"
 #include "pages/dialogs/dialog_frame.h"
 #include "pages/dialogs/message_box.h"
+#include "pages/input_panel.h"
 #include "pages/screen_stack.h"
 #include "pages/theme/common_styles.h"
 #include "uefi/log.h"
@@ -79,6 +80,7 @@ std::optional<size_t> RunSelectionPopup(std::u16string title, std::u16string hel
     chosen = event.Number();
     ClosePopup(popup);
   };
+  ShowInputPanelWith(popup);
   RunModalPopup(popup);
   return chosen;
 }

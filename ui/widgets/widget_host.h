@@ -16,6 +16,8 @@ class IWidgetHost {
 
   // Tells the user "Invalid Input Range", then shows the current page again with the focus on `item`.
   virtual void ReportInvalidRange(WidgetItem* item) = 0;
+  // Tells the user that a text area takes no more lines.
+  virtual void ReportLineLimit() = 0;
   // "+" and "-" commit a string as Enter does. The board learns which key it was while the commit lasts.
   virtual void SetBoardStepKey(StepKey key) = 0;
 };

@@ -11,14 +11,6 @@ using testing::IsEmpty;
 using enum ValueKind;
 using enum NumberBase;
 
-struct Host : IWidgetHost {
-  void ReportInvalidRange(WidgetItem*) override { ++complaints; }
-  void SetBoardStepKey(StepKey key) override { stepKey = key; }
-
-  int complaints = 0;
-  StepKey stepKey = StepKey::None;
-};
-
 class EditBoxTest : public WidgetTest {
  protected:
   CEditBox& AddBox(CWidget& parent, bool commitOnLeave = true) {
@@ -27,7 +19,7 @@ class EditBoxTest : public WidgetTest {
     return box;
   }
 
-  Host& host = Seam<IWidgetHost>::Bind<Host>();
+  FakeWidgetHost& host = Seam<IWidgetHost>::Bind<FakeWidgetHost>();
 };
 
 TEST_F(EditBoxTest, NumbersAreCheckedSnappedAndStepped) {

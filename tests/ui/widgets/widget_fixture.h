@@ -6,8 +6,19 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/focus_manager.h"
 #include "ui/widgets/page_container.h"
+#include "ui/widgets/widget_host.h"
 
 namespace ui {
+
+struct FakeWidgetHost : IWidgetHost {
+  void ReportInvalidRange(WidgetItem*) override { ++complaints; }
+  void ReportLineLimit() override { ++lineLimits; }
+  void SetBoardStepKey(StepKey key) override { stepKey = key; }
+
+  int complaints = 0;
+  int lineLimits = 0;
+  StepKey stepKey = StepKey::None;
+};
 
 class WidgetTest : public UiTest, public WidgetItem {
  protected:

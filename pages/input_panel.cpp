@@ -1,0 +1,28 @@
+#include "pages/input_panel.h"
+
+#include <algorithm>
+
+#include "pages/run_state.h"
+#include "ui/widgets/pointer_overlay.h"
+
+namespace pages {
+namespace {
+
+struct ScreensWithPanel {
+  std::vector<ui::WeakRef<PageItemNode>> roots;
+};
+
+}  // namespace
+
+void ShowInputPanelWith(PageItemNode& root) {
+  auto& roots = RunState<ScreensWithPanel>().roots;
+  std::erase(roots, nullptr);
+  roots.emplace_back(&root);
+}
+
+void UpdateInputPanel(const PageItemNode& root) {
+  const auto& roots = RunState<ScreensWithPanel>().roots;
+  ui::SetPointerOverlayShown(std::find(roots.begin(), roots.end(), &root) != roots.end());
+}
+
+}  // namespace pages

@@ -1,0 +1,58 @@
+"""The gallery of widgets in the firmware, and the board's on-screen keyboard."""
+
+from PIL import ImageChops
+
+from tools.virtual_board import fit_optional_module
+
+KEY_PITCH, ROW_PITCH = 40, 30
+
+
+def start_gallery(machine):
+    machine.replace_setup_with("gallery")
+    machine.power_on()
+    lost = machine.wait_for(r"pages lost: (-?\d+), timers: (\d+), animations: (\d+)")
+    machine.wait_for("gallery shown")
+    return [int(count) for count in lost.groups()]
+
+
+def test_the_gallery_leaks_nothing_and_takes_input(machine):
+    pages, timers, animations = start_gallery(machine)
+    # The pool hands out whole pages and may keep a few. One small block lost in each of the rounds takes more.
+    assert pages <= 2 and (timers, animations) == (0, 0)
+
+    machine.click(800, 124)
+    machine.press("up", "enter")
+    machine.wait_for("gallery: date 02/29/2024")
+    machine.drag((90, 364), (90, 320))
+    machine.wait_for("gallery: order 1,0,2,3,4,5,")
+    machine.drag((178, 672), (220, 600))
+    machine.wait_for("gallery: curve")
+
+
+def test_the_screen_keyboard_types_is_dragged_and_hides(machine):
+    def strike(origin, *keys):
+        for column, row in keys:
+            machine.click(origin[0] + int(column * KEY_PITCH) + 20, origin[1] + row * ROW_PITCH + 16)
+
+    fit_optional_module(machine.hardware.code, "screen_keyboard")
+    start_gallery(machine)
+    machine.click(760, 92)
+    machine.wait_for("input panel shown")
+    number_pad = (420, 640)
+    strike(number_pad, (0, 2), (2, 0), (3, 3))
+    machine.wait_for("input panel hidden")
+    machine.wait_for("gallery: number 19")
+
+    lower_half = (0, 400, 1024, 768)
+    before = machine.screenshot().crop(lower_half)
+    machine.click(900, 92)
+    machine.wait_for("input panel shown")
+    machine.drag((500, 595), (400, 495))
+    machine.wait_for("input panel moved")
+    keyboard = (120, 510)
+    strike(keyboard, (0, 3), (6.5, 2), (8.5, 1), (13, 2))
+    machine.wait_for("gallery: text Hi")
+    machine.move(900, 20)
+    untouched = (0, 0, 380, 368)  # The first picture has the pointer further to the right.
+    machine.wait_for_screen(
+        lambda screen: ImageChops.difference(screen.crop(lower_half), before).crop(untouched).getbbox() is None)

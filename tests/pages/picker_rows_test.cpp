@@ -1,0 +1,40 @@
+// The date and time pickers in the rows of a form.
+#include <gmock/gmock.h>
+
+#include "tests/pages/setup_fixture.h"
+
+namespace pages {
+namespace {
+
+using testing::ElementsAre;
+using Scan = efi::ScanCode;
+
+using PickerRowsTest = SetupTest;
+
+TEST_F(PickerRowsTest, EnterSetsTheClockAndEscapeOnlyClosesTheEditor) {
+  efi::Time start = {2024, 2, 28, 10, 30, 0};
+  ASSERT_EQ(RuntimeServices().SetTime(&start), Status::Success);
+  InSetup([&] {
+    OpenRow(u"System Date");
+    Press(Scan::Up);
+    RunFor(1500ms);
+    SaveScreenshot("date_picker");
+    Press(Scan::Escape);
+    EXPECT_EQ(CurrentTime()->day, 28);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"System Date", u"02/28/2024"));
+
+    Type(u"\r");
+    Press(Scan::Up);
+    Type(u"\r");
+    EXPECT_EQ(CurrentTime()->day, 29);
+    EXPECT_THAT(RowOf(u"System Date"), ElementsAre(u"System Date", u"02/29/2024"));
+
+    // The rows follow the clock again once the editor has closed.
+    const auto before = RowOf(u"System Time");
+    RunFor(2500ms);
+    EXPECT_NE(RowOf(u"System Time"), before);
+  });
+}
+
+}  // namespace
+}  // namespace pages
