@@ -1,6 +1,7 @@
 # A thin front for CMake and Ninja. Every target does the set-up it needs.
 #
 #   make          the firmware: build/firmware/{code.fd,vars.fd,setup.efi}
+#   make update   build/firmware/update.CAP: the same firmware, signed, with the next version number
 #   make run      starts the virtual board; RUN="--help" lists the launcher's options
 #   make test     format check, host tests and end-to-end tests
 #   make bench    measures speed and size on the virtual board, beside the targets
@@ -17,7 +18,7 @@ RECIPE := dependencies.txt cmake/toolchain.cmake cmake/code_generation.cmake \
 DEPS_STAMP := $(DEPS)/built-$(shell cat $(RECIPE) | cksum | cut -d' ' -f1)
 CONFIGURE := cmake -G Ninja --log-level=WARNING --toolchain $(CURDIR)/cmake/toolchain.cmake
 
-.PHONY: firmware run test host-test e2e-test bench guest format check-format packages dependencies clean
+.PHONY: firmware update run test host-test e2e-test bench guest format check-format packages dependencies clean
 .NOTPARALLEL:
 
 firmware: build/firmware/build.ninja
@@ -25,6 +26,9 @@ firmware: build/firmware/build.ninja
 
 guest: build/firmware/build.ninja
 	@ninja -C build/firmware -j$(JOBS) image guest
+
+update: build/firmware/build.ninja
+	@ninja -C build/firmware -j$(JOBS) update
 
 run: guest
 	@$(PYTHON) -m tools.launcher $(RUN)

@@ -20,6 +20,15 @@ add_custom_command(OUTPUT vars.fd
   COMMAND ${CMAKE_COMMAND} -E copy ${BASE_FIRMWARE}/OVMF_VARS_4M.fd vars.fd
   DEPENDS ${BASE_FIRMWARE}/OVMF_VARS_4M.fd)
 
+# The same firmware with the next version number, signed: something to try the flash tool with.
+add_custom_command(OUTPUT update.CAP
+  COMMAND ${PYTHON} ${TOOLS}/make_capsule.py update.CAP --code code.fd --key ${UPDATE_SIGNING_KEY}
+  DEPENDS code.fd ${TOOLS}/make_capsule.py
+  COMMENT "Signing update.CAP")
+add_custom_target(update DEPENDS update.CAP)
+add_dependencies(update image)
+add_dependencies(guest update)
+
 get_property(options GLOBAL PROPERTY OPTIONAL_TARGETS)
 add_custom_target(image ALL DEPENDS code.fd vars.fd)
 add_dependencies(image ${options})

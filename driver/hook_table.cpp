@@ -16,6 +16,8 @@
 #include "engine/text/text_boxes.h"
 #include "forms/security/drive_unlock.h"
 #include "forms/values/changes.h"
+#include "pages/board/board_handlers.h"
+#include "pages/board/board_service.h"
 
 namespace driver {
 namespace {
@@ -28,14 +30,16 @@ Status LoadDefaultsHook(const VariableSet& defaults, const MessagePopupDescripto
 }
 
 constexpr HookRow kRows[] = {
-    {Hook::PostLogo, {ShowPostLogoHook, ShowHighResolutionPromptImage, SignalConsoleInputReadyHandler}},
+    {Hook::PostLogo,
+     {ShowPostLogoHook, pages::ApplyPendingResetRequest, ShowHighResolutionPromptImage,
+      SignalConsoleInputReadyHandler}},
     {Hook::SetupPassword, {CheckSystemPasswordHook, NotifyBoardProtocolOnPasswordHook}},
     {Hook::BeforeBootAttempts, {}},
     {Hook::DriverEntry, {InitOsIndicationsHook, InstallPostKeyStateProtocol}},
     {Hook::BootFlowStart, {}},
     {Hook::KeyPoll, {PollPostHotKeysHook, ForwardKeyPollToBoardProtocol}},
     {Hook::BeforeLegacyBoot, {SetModeFromEdidPreferredTiming, ClearLegacyRsdpCopyHandler}},
-    {Hook::AfterLegacyBoot, {DeleteLastBootVariable}},
+    {Hook::AfterLegacyBoot, {DeleteLastBootVariable, pages::ProcessBbsBootCurrent}},
     {Hook::BeforeUefiBoot,
      {SetModeFromEdidPreferredTiming, PublishLegacyTablesHandler, CallHookProtocolFirstFunction,
       StartWindowsBootManagerHandler}},
@@ -56,7 +60,7 @@ constexpr HookRow kRows[] = {
      {ApplyPageFlagOverridesHook, CaptureCpuFamilyVariable800F00Handler, CaptureCpuFamilyVariable810F00Handler}},
     {Hook::TextPostScreen, {SignalConsoleInputReadyHandler}},
     {Hook::LogoDismissed, {}},
-    {Hook::SetupStarted, {RegisterSaveAdjustmentHandler}},
+    {Hook::SetupStarted, {RegisterSaveAdjustmentHandler, pages::InstallBoardServiceProtocol}},
 };
 
 constexpr HookTable kHookTable = {

@@ -10,6 +10,7 @@
 #include "pages/dialogs/setup_actions.h"
 #include "pages/favorites/tree_map_page.h"
 #include "pages/graphical_run.h"
+#include "pages/tools/screen_capture.h"
 #include "ui/application.h"
 #include "ui/widgets/pointer_overlay.h"
 
@@ -36,7 +37,7 @@ class SetupScreens final : public forms::SetupScreens {
   void OnPlimModeKey() override {}
   void OnBootMenuKey() override {}
   void OnSaveKey() override { pages::OnSaveKey(); }
-  void CaptureScreenHotKey() override {}
+  void CaptureScreenHotKey() override { pages::CaptureScreenHotKey(); }
   void OnEscapeKey() override { pages::OnEscapeKey(); }
 };
 

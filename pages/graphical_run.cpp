@@ -20,6 +20,7 @@
 #include "pages/screen_stack.h"
 #include "pages/setup_entry.h"
 #include "pages/theme/common_styles.h"
+#include "pages/tools/flash_tool.h"
 #include "uefi/log.h"
 #include "uefi/platform/hardware.h"
 #include "uefi/platform/image_file.h"
@@ -71,7 +72,10 @@ void RunSetupInterface() {
   if (engine::Engine().state == EngineState::BootPopupRequested) RunBootDevicePopupAtSetup();
   engine::Engine().state = EngineState::GraphicalSetup;
 
-  if (const Status status = EnterSetupUi(); Failed(status)) return Log("setup cannot load its forms: {}", status);
+  if (!IsFlashBootMode()) {
+    if (const Status status = EnterSetupUi(); Failed(status)) return Log("setup cannot load its forms: {}", status);
+  }
+  if (IsFlashBootMode() || IsFlashToolRequested()) RunPlimFlashUtility();
   PaintNow();
   Log("setup ready");
   ui::GetApplication().RunMainEventLoop();

@@ -12,6 +12,7 @@ from tools.symbolize import describe_crash
 from tools.virtual_board import BUILD, FIRMWARE, SAMPLE_LOADER, Hardware, fit_optional_module, qemu_command
 
 FIRST_VNC_PORT = 5900
+UPDATE = FIRMWARE / "update.CAP"
 
 
 def resolution(text):
@@ -27,6 +28,10 @@ def parse_arguments():
     parser.add_argument("--vnc", type=int, metavar="N", help="serve VNC display N on loopback instead of a window")
     parser.add_argument("--screen-keyboard", action="store_true", help="give the board an on-screen keyboard")
     parser.add_argument("--gdb", action="store_true", help="accept a debugger on 127.0.0.1:1234")
+    mode = parser.add_mutually_exclusive_group()
+    mode.add_argument("--capsule", type=Path, nargs="?", const=UPDATE, metavar="FILE",
+                      help="start in the flash-update boot mode (18) with this capsule (default: the build's update)")
+    mode.add_argument("--recovery", action="store_true", help="start in the recovery boot mode (32)")
     parser.add_argument("qemu", nargs="*", help="further arguments for QEMU, after --")
     return parser.parse_args()
 
@@ -56,11 +61,13 @@ def main():
     disk = DiskImage.create(state / "disk.img", {REMOVABLE_LOADER: SAMPLE_LOADER}, label="SYSTEM")
     stick = DiskImage.create(state / "stick.img", label="STICK", megabytes=256)
     stick.copy_in(stick_folder)
+    if UPDATE.exists():
+        stick.write({f"BIOS/{UPDATE.name}": UPDATE})
     diagnostics = state / "diagnostics.log"
     diagnostics.write_text("")
 
     hardware = Hardware(state / "code.fd", state / "vars.fd", diagnostics, [disk.path], [stick.path],
-                        arguments.resolution, network="user")
+                        arguments.resolution, network="user", recovery=arguments.recovery, capsule=arguments.capsule)
     command = qemu_command(hardware) + display_arguments(arguments.vnc) + arguments.qemu
     if arguments.gdb:
         command += ["-gdb", "tcp:127.0.0.1:1234"]

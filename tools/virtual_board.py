@@ -22,6 +22,10 @@ class Hardware:
     resolution: tuple[int, int] = (1024, 768)  # The one that the display prefers.
     tablet: bool = True
     network: str | None = None  # A QEMU network backend, such as "user".
+    write_protected: bool = False  # The code flash.
+    # These two hold for the first start after power-on.
+    recovery: bool = False
+    capsule: Path | None = None  # Handed over in the flash-update boot mode.
 
 
 def fit_optional_module(code, name, wanted=True):
@@ -45,7 +49,7 @@ def qemu_command(hardware):
     command = [
         "qemu-system-x86_64", "-name", "Velmora Setup", "-nodefaults", "-machine", "q35", "-m", "512",
         "-accel", "kvm" if os.access("/dev/kvm", os.R_OK | os.W_OK) else "tcg",
-        "-drive", f"if=pflash,format=raw,file={_escaped(hardware.code)}",
+        "-drive", f"if=pflash,format=raw,file={_escaped(hardware.code)}" + ",readonly=on" * hardware.write_protected,
         "-drive", f"if=pflash,format=raw,file={_escaped(hardware.variables)}",
         "-chardev", f"file,id=diagnostics,append=on,path={_escaped(hardware.diagnostics)}",
         "-device", "isa-debugcon,iobase=0x402,chardev=diagnostics",
@@ -62,4 +66,9 @@ def qemu_command(hardware):
                     "-device", f"usb-storage,id=stick{index},drive=medium{index},removable=on"]
     if hardware.network:
         command += ["-netdev", f"{hardware.network},id=network", "-device", "virtio-net-pci,netdev=network,romfile="]
+    if hardware.capsule:
+        command += ["-fw_cfg", "name=opt/velmora/boot-mode,string=flash-update",
+                    "-fw_cfg", f"name=opt/velmora/capsule,file={_escaped(hardware.capsule)}"]
+    elif hardware.recovery:
+        command += ["-fw_cfg", "name=opt/velmora/boot-mode,string=recovery"]
     return command

@@ -9,6 +9,8 @@ inline constexpr Guid kHobListGuid = "7739F24C-93D7-11D4-9A3A-0090273FC14D"_guid
 
 enum class HobType : uint16_t { PhaseHandOff = 0x0001, UefiCapsule = 0x000B, End = 0xFFFF };
 
+enum class BootMode : uint32_t { FullConfiguration = 0, FlashUpdate = 18, Recovery = 32 };
+
 struct HobHeader {
   HobType type;
   uint16_t length;

@@ -1,6 +1,7 @@
 #include "board/boot_manager/devices.h"
 
 #include "board/console_events.h"
+#include "uefi/configuration_table.h"
 #include "uefi/device_path.h"
 #include "uefi/event.h"
 #include "uefi/log.h"
@@ -33,11 +34,8 @@ struct DxeServices {
 
 // Returns whether any driver was started.
 bool DispatchWaitingDrivers() {
-  for (const auto& table : std::span(SystemTable().configurationTable, SystemTable().numberOfTableEntries)) {
-    if (table.vendorGuid == DxeServices::kGuid)
-      return Succeeded(static_cast<DxeServices*>(table.vendorTable)->Dispatch());
-  }
-  return false;
+  auto* services = static_cast<DxeServices*>(FindConfigurationTable(DxeServices::kGuid));
+  return services && Succeeded(services->Dispatch());
 }
 
 void Connect(efi::Handle handle, bool recursive) {

@@ -23,13 +23,6 @@ std::vector<Hob> HobsOfType() {
 
 }  // namespace
 
-void* FindConfigurationTable(const Guid& guid) {
-  for (const auto& table : std::span(SystemTable().configurationTable, SystemTable().numberOfTableEntries)) {
-    if (table.vendorGuid == guid) return table.vendorTable;
-  }
-  return nullptr;
-}
-
 BootMode GetBootMode() {
   const auto handOff = HobsOfType<efi::PhaseHandOffHob>();
   return handOff.empty() ? BootMode::FullConfiguration : static_cast<BootMode>(handOff.front().bootMode);

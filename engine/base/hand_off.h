@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "uefi/bytes.h"
-#include "uefi/guid.h"
+#include "uefi/configuration_table.h"
+#include "uefi/hand_off_block.h"
 
 namespace engine {
 
-// Null when the system table has none with this GUID.
-void* FindConfigurationTable(const Guid& guid);
-
-enum class BootMode : uint32_t { FullConfiguration = 0, FlashUpdate = 18, Recovery = 32 };
+using ::FindConfigurationTable;
+using efi::BootMode;
 
 BootMode GetBootMode();
 

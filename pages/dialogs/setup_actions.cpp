@@ -12,6 +12,7 @@
 #include "pages/dialogs/message_box.h"
 #include "pages/front/front_page.h"
 #include "pages/screen_stack.h"
+#include "pages/tools/flash_tool.h"
 #include "uefi/log.h"
 #include "ui/application.h"
 #include "ui/focus_manager.h"
@@ -136,6 +137,8 @@ void RunPageAction(efi::PageAction action) {
       return ShowConfirmation({Str::SaveUserDefaults, Str::SaveValuesQuestion}, engine::SaveUserDefaults);
     case RestoreUserDefaults:
       return ShowConfirmation({Str::RestoreUserDefaults, Str::RestoreUserDefaultsQuestion}, LoadUserDefaults);
+    case StartFlashTool:
+      return RunPlimFlashUtility();
     default:
       return;
   }

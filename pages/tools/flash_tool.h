@@ -7,6 +7,11 @@
 
 namespace pages {
 
+// In the flash-update and recovery boot modes the tool runs in place of the setup pages.
+bool IsFlashBootMode();
+// Whether the last boot has asked for the tool to open over them.
+bool IsFlashToolRequested();
+
 // Shows the tool and returns; it then runs in the main loop until the user leaves it.
 void RunPlimFlashUtility();
 

@@ -30,7 +30,10 @@ void Images::AddSection(const Guid& file, efi::SectionType type, ByteSpan conten
 
 Result<Images::Program> Images::FindProgram(const efi::DevicePathHeader* path, ByteSpan source) {
   const DevicePath wanted = DevicePath::Copy(path).ValueOr({});
-  if (!source.empty() && onLoadFromMemory) return Program{wanted, TRY(onLoadFromMemory(source))};
+  if (!source.empty() && onLoadFromMemory) {
+    Entry entry = TRY(onLoadFromMemory(source));
+    return Program{wanted, std::move(entry)};
+  }
   for (const Program& program : programs_) {
     if (program.path == wanted) return program;
   }

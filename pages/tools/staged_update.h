@@ -1,0 +1,46 @@
+// A firmware image on its way into the flash. The resident flash service vouches for it first; only then is the flash
+// driver inside it started, in that service's place. When the update is dropped, the resident service is put back.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "uefi/bytes.h"
+#include "uefi/platform/firmware_identity.h"
+#include "uefi/platform/flash_service.h"
+
+namespace pages {
+
+class StagedUpdate {
+ public:
+  enum class Verdict { Accepted, NotFirmware, Refused, NoFlashService };
+  using ProgressHandler = std::function<void(uint32_t done, uint32_t total)>;
+
+  StagedUpdate() = default;
+  StagedUpdate(const StagedUpdate&) = delete;
+  ~StagedUpdate();
+
+  // Takes a capsule or a bare image, once. The rest is for an image that was accepted.
+  Verdict ValidateFirmwareImage(ByteSpan file);
+
+  FirmwareIdentity Identity() const;
+  Status Flash(ProgressHandler onProgress);
+  std::string FailureText() const;
+
+ private:
+  struct DisplacedService {
+    efi::Handle handle;
+    efi::FlashService* service;
+  };
+
+  static std::vector<DisplacedService> UninstallFlashServices();
+  bool PassesCheck();
+  Status StartFlashDriver(ByteSpan image);
+
+  Buffer buffer_;
+  efi::FlashService* service_ = nullptr;
+  std::vector<DisplacedService> displaced_;
+  efi::Handle driver_ = nullptr;
+};
+
+}  // namespace pages

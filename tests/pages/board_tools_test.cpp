@@ -1,0 +1,269 @@
+// The screen capture, the flash tool and the tuning profiles, with a stick behind a disk.
+#include "pages/screen_stack.h"
+#include "pages/tools/staged_update.h"
+#include "pages/tools/volumes.h"
+#include "tests/firmware/volume.h"
+#include "tests/pages/firmware_images.h"
+#include "tests/pages/setup_fixture.h"
+#include "uefi/platform/board_service.h"
+
+namespace pages {
+namespace {
+
+using efi::ScanCode;
+using testing::ElementsAre;
+using Verdict = StagedUpdate::Verdict;
+
+// Stands for the resident service and for the one that an image's driver installs.
+template <int kWhich>
+struct FakeFlashService : efi::FlashService {
+  FakeFlashService() : efi::FlashService{nullptr, &record, Refuse, CheckImage} {
+    record.majorVersion = "40";
+    record.minorVersion = "12";
+    record.date = "01/02/2019";
+    record.model = "TARSEL X100M-PRO EDGE";
+    record.error = "The chip is locked.";
+    record.options = &options;
+    record.remaining = &remaining;
+  }
+
+  static Status EFIAPI Refuse(const void*, Progress progress, size_t) {
+    ModuleState<FakeFlashService>().remaining = 4;
+    progress();
+    Log("fake flash at work");
+    return Status::WarnWriteFailure;
+  }
+  static Status EFIAPI CheckImage(const void*, Progress, size_t, efi::FlashService*) {
+    return ModuleState<FakeFlashService>().verdict;
+  }
+
+  efi::FlashInformation record{};
+  uint32_t options = 0;
+  uint32_t remaining = 10;
+  Status verdict = Status::Success;
+};
+using ResidentService = FakeFlashService<0>;
+using ImageService = FakeFlashService<1>;
+
+class BoardToolsTest : public SetupTest {
+ protected:
+  BoardToolsTest() {
+    stick.capacity = 15 << 20;
+    EXPECT_TRUE(InstallProtocol<efi::FlashService>(ModuleState<ResidentService>()));
+    firmware.images.onLoadFromMemory = [this](ByteSpan code) -> Result<fake::Images::Entry> {
+      ++driversLoaded;
+      EXPECT_EQ(ToBytes(code), images::kDriverCode);
+      TRY(loadStatus);
+      return [](efi::LoadedImage&) { return InstallProtocol<efi::FlashService>(ModuleState<ImageService>()).status(); };
+    };
+  }
+
+  // Answers the boxes that the next action opens, one after the other, by their buttons.
+  void Expect(std::u16string text, std::u16string button = u"Ok") {
+    WhenWaiting([this, text, button] {
+      EXPECT_TRUE(Shows(text)) << firmware.log.back();
+      ClickText(button);
+    });
+  }
+
+  void OpenTool(std::u16string_view row) {
+    ClickText(u"Tool");
+    OpenRow(row);
+  }
+
+  void OpenFlashPage() {
+    OpenTool(u"Velmora Plim Flash Utility");
+    Press(fake::kEnter);
+    SaveScreenshot("update_method");
+    Press(fake::kEnter);
+  }
+
+  // With the page open, whose loop is then the one that waits.
+  void InProfilePage(const std::function<void()>& steps) {
+    InModal([&] { OpenTool(u"Velmora Tuning Profile"); },
+            [&] {
+              steps();
+              Expect(u"Do you want to exit Tuning Profile?", u"Yes");
+              Press(ScanCode::Escape);
+            });
+  }
+
+  void SaveAs(fake::Key key, std::u16string name, std::u16string outcome) {
+    WhenWaiting([this, name] {
+      Type(name);
+      Press(fake::kEnter);
+    });
+    Expect(outcome);
+    Press(key);
+  }
+
+  void LoadFirstProfile(std::u16string outcome) {
+    Expect(u"Do you want to load the BIOS settings?", u"Yes");
+    Expect(outcome);
+    Press(fake::kEnter);
+  }
+
+  fake::Volume disk{DevicePath().AppendNode(efi::SataNode{})};
+  fake::Volume stick;
+  int driversLoaded = 0;
+  Status loadStatus = Status::Success;
+};
+
+TEST_F(BoardToolsTest, OnlyUsbVolumesThatAreNotDiscsCountAsSticks) {
+  const fake::Volume disc(DevicePath().AppendNode(efi::UsbNode{}).AppendNode(efi::CdRomNode{}));
+  const fake::Volume behindHub(DevicePath().AppendNode(efi::UsbNode{}).AppendNode(efi::UsbNode{}));
+  std::vector<std::u16string> names;
+  for (const Volume& volume : FindUsbFileSystems()) names.push_back(volume.NameWithSize());
+  EXPECT_THAT(names, ElementsAre(u"fs1:\\ [15 MB]", u"fs3:\\ [64 MB]"));
+}
+
+TEST_F(BoardToolsTest, APathStaysBounded) {
+  Folder folder(FindUsbFileSystems().front());
+  for (const auto* name : {u"..", u"A", u"B", u".."}) folder.Enter(name);
+  EXPECT_EQ(folder.Path(), u"fs1:\\A\\");
+  for (int level = 0; level < 2; ++level) folder.Enter(std::u16string(200, u'x'));
+  EXPECT_EQ(folder.Path().size(), 208u);
+}
+
+TEST_F(BoardToolsTest, ACaptureIsNamedByVolumeAndTimeAndItsFailuresAreShown) {
+  const auto capture = [&](std::u16string outcome) {
+    const efi::Time time{.year = 2018, .month = 4, .day = 19, .hour = 10, .minute = 20, .second = 30};
+    WhenWaiting([&] {
+      Press(ScanCode::F12);
+      SaveScreenshot("capture_target");
+      RuntimeServices().SetTime(&time);
+      ClickText(u"fs0:\\ [USB 15 MB]");
+    });
+    Expect(outcome);
+    Press(ScanCode::F12);
+    EXPECT_EQ(TopScreen(), CurrentPage());
+  };
+  InSetup([&] {
+    capture(u"Image saved in fs1:\\180419102030.BMP");
+    EXPECT_EQ(stick.Get(u"180419102030.BMP").size(), 3145782u);
+    stick.Put(u"ballast", Bytes(13 << 20));
+    capture(u"USB flash drive is out of resources.");
+  });
+  EXPECT_EQ(stick.OpenFiles(), 0u);
+}
+
+TEST_F(BoardToolsTest, TheResidentServiceJudgesFirstAndIsAlwaysPutBack) {
+  constexpr Status kGood = Status::Success;
+  constexpr Status kBad = Status::SecurityViolation;
+  const struct {
+    const char* what;
+    Bytes file;
+    Status resident, load, own;
+    Verdict verdict;
+    int driversLoaded;
+  } cases[] = {
+      {"accepted", images::Capsule(images::PlainImage()), kGood, kGood, kGood, Verdict::Accepted, 1},
+      {"junk", Bytes(5000, 'x'), kGood, kGood, kGood, Verdict::NotFirmware, 0},
+      {"no driver", images::Volume({}), kGood, kGood, kGood, Verdict::NotFirmware, 0},
+      {"larger than the buffer", images::Volume({}, 17 << 20), kGood, kGood, kGood, Verdict::Refused, 0},
+      {"not authentic", images::PlainImage(), kBad, kGood, kGood, Verdict::Refused, 0},
+      {"driver does not load", images::PlainImage(), kGood, kBad, kGood, Verdict::NotFirmware, 1},
+      {"refused by its own driver", images::PlainImage(), kGood, kGood, kBad, Verdict::Refused, 1},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    ModuleState<ResidentService>().verdict = test.resident;
+    ModuleState<ImageService>().verdict = test.own;
+    loadStatus = test.load;
+    driversLoaded = 0;
+    EXPECT_EQ(StagedUpdate().ValidateFirmwareImage(test.file), test.verdict);
+    EXPECT_EQ(driversLoaded, test.driversLoaded);
+    EXPECT_THAT(LocateAll<efi::FlashService>(), ElementsAre(&ModuleState<ResidentService>()));
+    EXPECT_EQ(firmware.images.Loaded(), 0u);
+  }
+}
+
+TEST_F(BoardToolsTest, TheFlashToolBrowsesWarnsAndReportsAFailedWrite) {
+  ChangeSetup([](efi::SetupVariable& setup) { setup.tpm.securityDeviceSupport = 1; });
+  stick.Put(u"BIOS\\new.CAP.old", images::PlainImage());
+  stick.Put(u"BIOS\\a.Cap", images::PlainImage());
+  firmware.OnLog("fake flash at work", [&] {
+    EXPECT_TRUE(Shows(u"Processing...") && !Shows(u"Help"));
+    SaveScreenshot("flash_progress");
+  });
+  InSetup([&] {
+    OpenFlashPage();
+    ClickText(u"fs1:\\ [15 MB]");
+    Press(fake::kEnter);
+    EXPECT_TRUE(Shows(u"File Path: fs1:\\BIOS\\"));
+    Press(ScanCode::Down);
+    Press(ScanCode::F10);
+    SaveScreenshot("flash_tool");
+
+    Expect(u"Important Notice!!!", u"Yes");
+    Expect(u"Do you want to read this file?", u"Yes");
+    Expect(u"BIOS information:\n  Model: TARSEL X100M-PRO EDGE\n  Ver. 4012\n  Date: 01/02/2019", u"Yes");
+    Expect(u"The chip is locked.");
+    Press(fake::kEnter);
+    EXPECT_TRUE(Shows(u"Help") && Shows(u"Version: 4012") && !Shows(u"Processing..."));
+    EXPECT_EQ(ModuleState<ImageService>().options, 0x40101u);
+    EXPECT_THAT(firmware.resets, testing::IsEmpty());
+
+    Expect(u"Do you want to leave Plim Flash?", u"No");
+    Press(ScanCode::Escape);
+    Expect(u"Do you want to leave Plim Flash?", u"Yes");
+    ClickText(u"Exit");
+    EXPECT_THAT(FocusedTexts(), testing::Contains(u"Velmora Plim Flash Utility"));
+  });
+}
+
+TEST_F(BoardToolsTest, AProfileBringsSettingsBackUnlessItIsDamaged) {
+  InSetup([&] {
+    InProfilePage([&] {
+      WorkingSetup().postReportSeconds = 7;
+      SaveAs(ScanCode::F2, u"MYOC", u"BIOS settings saved: fs1:\\MYOC.CMO");
+      SaveScreenshot("tuning_profile");
+      WorkingSetup().postReportSeconds = 2;
+      LoadFirstProfile(u"BIOS settings loaded successfully!");
+      EXPECT_EQ(WorkingSetup().postReportSeconds, 7);
+
+      WorkingSetup().postReportSeconds = 2;
+      Bytes damaged = stick.Get(u"MYOC.CMO");
+      damaged[100] ^= 1;
+      stick.Put(u"MYOC.CMO", damaged);
+      LoadFirstProfile(u"Tuning Profile failed to load the profile. \n(File has been damaged)");
+      stick.Put(u"MYOC.CMO", {});
+      LoadFirstProfile(u"Tuning Profile failed to read the profile.");
+      EXPECT_EQ(WorkingSetup().postReportSeconds, 2);
+    });
+  });
+}
+
+TEST_F(BoardToolsTest, TheSettingsListReplacesALongerFileAndShowsUnsavedChanges) {
+  const fake::Key save(ScanCode::F2, efi::kRightControlPressed);
+  stick.Put(u"MYOC_setting.txt", Bytes(100000, 'x'));
+  InSetup([&] {
+    WorkingSetup().sataMode = efi::SataMode::Raid;
+    InProfilePage([&] {
+      SaveAs(save, u"MYOC", u"BIOS settings saved: fs1:\\MYOC_setting.txt");
+      stick.capacity = stick.Get(u"MYOC_setting.txt").size() + 10;
+      SaveAs(save, u"MORE", u"Tuning Profile failed to save the profile.");
+    });
+  });
+  const std::u16string text = WideTextOf(stick.Get(u"MYOC_setting.txt"));
+  EXPECT_TRUE(text.starts_with(u"\uFEFF[20") && text.ends_with(u"]\r\n"));
+  EXPECT_NE(text.find(u"\r\nSATA Mode [RAID]\r\n"), text.npos);
+}
+
+TEST_F(BoardToolsTest, AFailingCodecLeavesTheOldProfile) {
+  const efi::ProfileCodec failing = [](efi::ProfileMode, uint64_t*, void**) EFIAPI { return efi::ProfileResult{5}; };
+  stick.Put(u"MYOC.CMO", Bytes(3, 1));
+  InSetup([&] {
+    InModal([&] { Locate<efi::BoardService>()->LaunchOcProfilePage(failing); },
+            [&] {
+              SaveAs(ScanCode::F2, u"MYOC", u"Tuning Profile failed to save the profile.");
+              LoadFirstProfile(u"Tuning Profile failed to load the profile.");
+              Expect(u"Do you want to exit Tuning Profile?", u"Yes");
+              ClickText(u"Exit");
+            });
+  });
+  EXPECT_EQ(stick.Get(u"MYOC.CMO"), Bytes(3, 1));
+}
+
+}  // namespace
+}  // namespace pages
