@@ -29,13 +29,19 @@ def translations_into(formset, language):
     return read_translations(path)
 
 
+def check_complete(formset, language, translations):
+    for fault, texts in (("lacks", formset.strings.untranslated(translations)),
+                         ("translates what the forms no longer say:", formset.strings.obsolete(translations))):
+        if texts:
+            raise formset.statement.error(f"{language} {fault} {', '.join(map(hii.quote, texts))}")
+
+
 def string_packages(formset, require_complete):
     packages = [formset.strings.package(hii.BASE_LANGUAGE, {})]
     for language in hii.LANGUAGES[1:] if formset.translations else ():
         translations = translations_into(formset, language)
-        missing = formset.strings.untranslated(translations)
-        if missing and require_complete:
-            raise formset.statement.error(f"{language} lacks {len(missing)} texts, the first {hii.quote(missing[0])}")
+        if require_complete:
+            check_complete(formset, language, translations)
         packages.append(formset.strings.package(language, translations))
     return packages
 
@@ -77,7 +83,8 @@ def main():
     task = parser.add_mutually_exclusive_group(required=True)
     task.add_argument("--output", type=Path, help="the root of the generated files")
     task.add_argument("--untranslated", choices=hii.LANGUAGES[1:], help="print the texts that a language lacks")
-    parser.add_argument("--require-complete", action="store_true", help="fail when a language lacks a text")
+    parser.add_argument("--require-complete", action="store_true",
+                        help="fail when a language lacks a text or translates one that is gone")
     arguments = parser.parse_args()
     try:
         path = arguments.description.resolve()

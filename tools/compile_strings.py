@@ -55,17 +55,24 @@ def assign_ids(entries):
         entry.id = string_id
 
 
+def untranslated(base, translated):
+    return [name for name, entry in base.items() if name not in translated and not entry.verbatim]
+
+
 def translate(base, path, require_complete):
     """One language's texts by id. A string that it lacks keeps its English text."""
+    texts = {entry.id: entry.text for entry in base.values()}
     translated = read_language(path)
     for name, entry in translated.items():
-        if name not in base:
-            raise SourceError(entry.where, f"{name} is not in {hii.BASE_LANGUAGE}.strings")
-        hii.check_placeholders(base[name].text, entry.text, entry.where)
-    missing = [name for name, entry in base.items() if name not in translated and not entry.verbatim]
+        if name in base and not base[name].verbatim:
+            hii.check_placeholders(base[name].text, entry.text, entry.where)
+            texts[base[name].id] = entry.text
+        elif require_complete:
+            raise SourceError(entry.where, f"{name} is not in {hii.BASE_LANGUAGE}.strings, or is verbatim there")
+    missing = untranslated(base, translated)
     if missing and require_complete:
         raise SourceError(path, "no translation of " + ", ".join(missing))
-    return {entry.id: translated.get(name, entry).text for name, entry in base.items()}
+    return texts
 
 
 def names_header(entries):
@@ -101,8 +108,9 @@ def package_source(package_list):
 def compile_table(source, output, require_complete):
     base = read_language(source / f"{hii.BASE_LANGUAGE}.strings")
     assign_ids(base)
-    packages = [hii.string_package(language, translate(base, source / f"{language}.strings", require_complete))
-                for language in hii.LANGUAGES]
+    packages = [hii.string_package(hii.BASE_LANGUAGE, {entry.id: entry.text for entry in base.values()})]
+    packages += [hii.string_package(language, translate(base, source / f"{language}.strings", require_complete))
+                 for language in hii.LANGUAGES[1:]]
     package_list = hii.package_list(PACKAGE_LIST_GUID, packages)
     hii.write_if_changed(output / "strings.h", names_header(base))
     hii.write_if_changed(output / "strings.hii", package_list)
@@ -110,14 +118,26 @@ def compile_table(source, output, require_complete):
     hii.write_if_changed(output / "package_list.cpp", package_source(package_list))
 
 
+def print_untranslated(source, language):
+    base = read_language(source / f"{hii.BASE_LANGUAGE}.strings")
+    for name in untranslated(base, read_language(source / f"{language}.strings")):
+        print(f"{name:<29} {hii.quote(base[name].text)}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("source", type=Path, help="the folder of <language>.strings files")
-    parser.add_argument("output", type=Path, help="the folder for the generated files")
-    parser.add_argument("--require-complete", action="store_true", help="fail when a language lacks a string")
+    task = parser.add_mutually_exclusive_group(required=True)
+    task.add_argument("output", type=Path, nargs="?", help="the folder for the generated files")
+    task.add_argument("--untranslated", choices=hii.LANGUAGES[1:], help="print the strings that a language lacks")
+    parser.add_argument("--require-complete", action="store_true",
+                        help="fail when a language lacks a string or translates one that is gone")
     arguments = parser.parse_args()
     try:
-        compile_table(arguments.source, arguments.output, arguments.require_complete)
+        if arguments.untranslated:
+            print_untranslated(arguments.source, arguments.untranslated)
+        else:
+            compile_table(arguments.source, arguments.output, arguments.require_complete)
     except SourceError as error:
         sys.exit(str(error))
 

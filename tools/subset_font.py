@@ -1,7 +1,11 @@
-"""Cuts the interface's font down to the alphabets that other drivers may use, plus the characters of given files."""
+"""Cuts the interface's font down to the alphabets that other drivers may use, plus the characters of given files.
+
+It fails if the font has no glyph for one of those characters.
+"""
 
 import argparse
 import logging
+import sys
 from pathlib import Path
 
 from fontTools import subset
@@ -16,6 +20,16 @@ ALWAYS_KEPT = {
     "boxes, blocks and shapes": (0x2500, 0x26FF),
     "the replacement character": (0xFFFD, 0xFFFD),
 }
+
+
+def missing_glyphs(font, paths):
+    """A message for each character of the files that the font cannot draw."""
+    covered = font.getBestCmap()
+    for path in paths:
+        for number, line in enumerate(path.read_text(encoding="utf-8").split("\n"), 1):
+            for character in dict.fromkeys(line):
+                if character >= " " and ord(character) not in covered:
+                    yield f"{path}:{number}: error: the font has no glyph for U+{ord(character):04X} ({character})"
 
 
 def main():
@@ -34,6 +48,8 @@ def main():
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=characters)
     font = TTFont(arguments.font, fontNumber=0, lazy=True, recalcTimestamp=False, recalcBBoxes=False)
+    if faults := "\n".join(missing_glyphs(font, arguments.texts)):
+        sys.exit(faults)
     subsetter.subset(font)
     # The font's typographic apostrophe is as wide as an ideograph, which would tear Latin words apart.
     for table in font["cmap"].tables:

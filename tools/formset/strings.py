@@ -22,6 +22,8 @@ def read_translations(path):
             raise SourceError(where, 'expected "English text" = "translation"')
         if match["original"]:
             original, translation = hii.unquote(match["original"], where), hii.unquote(match["translation"], where)
+            if original in translations:
+                raise SourceError(where, f"{match['original']} is translated twice")
             hii.check_placeholders(original, translation, where)
             translations[original] = translation
     return translations
@@ -49,13 +51,20 @@ class Strings:
         return self._ids[text]
 
     def untranslated(self, translations):
-        wanted = (text.content for text in self.texts.values() if not text.verbatim)
-        return list(dict.fromkeys(text for text in wanted if re.search("[a-z]", text) and text not in translations))
+        """A text without a small letter is taken for an abbreviation, which may be translated but need not be."""
+        return [text for text in self._translatable() if re.search("[a-z]", text) and text not in translations]
+
+    def obsolete(self, translations):
+        wanted = self._translatable()
+        return [text for text in translations if text not in wanted]
 
     def package(self, language, translations):
         return hii.string_package(language, {
             string_id: text.content if text.verbatim else translations.get(text.content, text.content)
             for string_id, text in self.texts.items()})
+
+    def _translatable(self):
+        return dict.fromkeys(text.content for text in self.texts.values() if not text.verbatim)
 
     def _fixed_id(self, text):
         return int(text.symbol) if text.symbol and text.symbol.isdigit() else self._constants.get(text.symbol)
