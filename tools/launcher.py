@@ -8,6 +8,9 @@ import sys
 from pathlib import Path
 
 from tools.disk_image import REMOVABLE_LOADER, DiskImage
+from tools.network.local_internet import LocalInternet
+from tools.network.router import BOARD_ADDRESS, ROUTER_ADDRESS
+from tools.network.update_server import update_version, zipped
 from tools.symbolize import describe_crash
 from tools.virtual_board import BUILD, FIRMWARE, SAMPLE_LOADER, Hardware, fit_optional_module, qemu_command
 
@@ -52,8 +55,7 @@ def display_arguments(vnc):
     return ["-display", f"vnc=127.0.0.1:{vnc or 0}"]
 
 
-def main():
-    arguments = parse_arguments()
+def run(arguments, internet):
     state, stick_folder = arguments.state, arguments.state / "stick"
     stick_folder.mkdir(parents=True, exist_ok=True)
     prepare_flash(state, arguments.factory)
@@ -63,15 +65,20 @@ def main():
     stick.copy_in(stick_folder)
     if UPDATE.exists():
         stick.write({f"BIOS/{UPDATE.name}": UPDATE})
+        internet.server.publish(update_version(), zipped(UPDATE.name, UPDATE.read_bytes()))
     diagnostics = state / "diagnostics.log"
     diagnostics.write_text("")
 
     hardware = Hardware(state / "code.fd", state / "vars.fd", diagnostics, [disk.path], [stick.path],
-                        arguments.resolution, network="user", recovery=arguments.recovery, capsule=arguments.capsule)
+                        arguments.resolution, recovery=arguments.recovery, capsule=arguments.capsule)
+    internet.connect(hardware)
     command = qemu_command(hardware) + display_arguments(arguments.vnc) + arguments.qemu
     if arguments.gdb:
         command += ["-gdb", "tcp:127.0.0.1:1234"]
     print(f"USB stick:   {stick_folder} (read now, written back at power-off)")
+    login = internet.router.concentrator
+    print(f"Network:     local only. DHCP; PPPoE as {login.account}/{login.password}; or a fixed address such as "
+          f"{BOARD_ADDRESS}/24 with {ROUTER_ADDRESS} as gateway and DNS server")
     print(f"Diagnostics: {diagnostics}")
     print("Press Del or F2 on the power-on screen for the setup. Ctrl+C here switches the board off.", flush=True)
     board = subprocess.Popen(command)
@@ -82,6 +89,11 @@ def main():
         board.wait()
     stick.copy_out(stick_folder)
     sys.exit(describe_crash(diagnostics.read_text(errors="replace")) or board.returncode)
+
+
+def main():
+    with LocalInternet() as internet:
+        run(parse_arguments(), internet)
 
 
 if __name__ == "__main__":

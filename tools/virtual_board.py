@@ -1,6 +1,7 @@
 """The virtual board as a QEMU command line, shared by the launcher and the end-to-end tests."""
 
 import os
+import re
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -21,7 +22,8 @@ class Hardware:
     sticks: list[Path] = field(default_factory=list)
     resolution: tuple[int, int] = (1024, 768)  # The one that the display prefers.
     tablet: bool = True
-    network: str | None = None  # A QEMU network backend, such as "user".
+    network_cards: list[str] = field(default_factory=list)  # The QEMU backend of each.
+    network_backends: list[str] = field(default_factory=list)  # Further ones, without a card.
     write_protected: bool = False  # The code flash.
     # These two hold for the first start after power-on.
     recovery: bool = False
@@ -38,6 +40,11 @@ def fit_optional_module(code, name, wanted=True):
     else:
         image.remove([name])
     code.write_bytes(image.pack())
+
+
+def build_setting(name):
+    cache = (FIRMWARE / "CMakeCache.txt").read_text()
+    return re.search(f"^{name}:STRING=(.*)$", cache, re.MULTILINE)[1]
 
 
 def _escaped(path):
@@ -64,8 +71,12 @@ def qemu_command(hardware):
     for index, stick in enumerate(hardware.sticks):
         command += ["-drive", f"if=none,id=medium{index},format=raw,file={_escaped(stick)}",
                     "-device", f"usb-storage,id=stick{index},drive=medium{index},removable=on"]
-    if hardware.network:
-        command += ["-netdev", f"{hardware.network},id=network", "-device", "virtio-net-pci,netdev=network,romfile="]
+    for index, backend in enumerate(hardware.network_cards):
+        command += ["-netdev", f"{backend},id=card{index}", "-device", f"virtio-net-pci,netdev=card{index},romfile="]
+    for backend in hardware.network_backends:
+        command += ["-netdev", backend]
+    if hardware.network_cards:  # The base platform's network stack does not start without random numbers.
+        command += ["-device", "virtio-rng-pci"]
     if hardware.capsule:
         command += ["-fw_cfg", "name=opt/velmora/boot-mode,string=flash-update",
                     "-fw_cfg", f"name=opt/velmora/capsule,file={_escaped(hardware.capsule)}"]

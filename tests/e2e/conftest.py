@@ -4,6 +4,7 @@ import shutil
 import pytest
 
 from tests.e2e.machine import Machine
+from tools.network.local_internet import LocalInternet
 from tools.virtual_board import BUILD
 
 FAILURES = BUILD / "failures"
@@ -15,6 +16,14 @@ def machine(tmp_path):
     with Machine(tmp_path) as board:
         yield board
     shutil.rmtree(tmp_path)
+
+
+@pytest.fixture
+def internet(machine):
+    """A router and an update server on the board's network card."""
+    with LocalInternet() as network:
+        network.connect(machine.hardware)
+        yield network
 
 
 @pytest.hookimpl(hookwrapper=True)

@@ -1,0 +1,27 @@
+# Where the online update goes. The defaults are names and an address reserved for examples, which only the local
+# network of `make run` and of the tests answers.
+set(UPDATE_HOST updates.example.com CACHE STRING "The update server")
+set(ALTERNATE_UPDATE_HOST updates.example.net CACHE STRING "The update server when FTMActiveFlag is other than 1")
+set(UPDATE_INDEX_HOST index.example.com CACHE STRING "The host that GetIdxIPbyName looks up")
+set(FALLBACK_DNS_SERVER 192.0.2.53 CACHE STRING "The DNS server for DHCP, and for when another one does not answer")
+set(PPPOE_SERVICE_NAME BIOS CACHE STRING "The service asked of a PPPoE access concentrator")
+
+string(REPLACE "." ", " fallback_dns_octets ${FALLBACK_DNS_SERVER})
+file(CONFIGURE OUTPUT ${GENERATED}/netupdate/settings.h CONTENT [[
+// Generated from cmake/network.cmake.
+#pragma once
+
+#include <string_view>
+
+#include "uefi/protocols/network.h"
+
+namespace netupdate {
+
+inline constexpr std::string_view kUpdateHost = "@UPDATE_HOST@";
+inline constexpr std::string_view kAlternateUpdateHost = "@ALTERNATE_UPDATE_HOST@";
+inline constexpr std::string_view kUpdateIndexHost = "@UPDATE_INDEX_HOST@";
+inline constexpr efi::Ipv4Address kFallbackDnsServer{@fallback_dns_octets@};
+inline constexpr std::string_view kPppoeServiceName = "@PPPOE_SERVICE_NAME@";
+
+}  // namespace netupdate
+]] @ONLY)

@@ -1,0 +1,36 @@
+// Fetches files from one server, one after the other over a connection that is kept alive.
+#pragma once
+
+#include "netupdate/http_message.h"
+#include "netupdate/transport.h"
+
+namespace netupdate {
+
+struct DownloadProgress {
+  uint64_t total = 0;
+  uint64_t received = 0;
+};
+
+class HttpClient {
+ public:
+  Status Connect(Station station, const efi::Ipv4Address& server);
+  // Succeeds only with the whole body of a response with status 200 and at most `sizeLimit` bytes.
+  Result<Buffer> Get(std::string_view host, std::string_view path, uint64_t sizeLimit);
+  Status Disconnect() { return socket_.Close(); }
+
+  // Zero while no body is being received.
+  const DownloadProgress& progress() const { return progress_; }
+
+ private:
+  Result<ResponseHead> Ask(const std::string& request);
+  Result<Buffer> ReceiveBody(const ResponseHead& head, uint64_t sizeLimit);
+
+  Station station_;
+  efi::Ipv4Address server_{};
+  TcpSocket socket_;
+  bool used_ = false;
+  Bytes start_;  // The head of the response, and what of the body came with it.
+  DownloadProgress progress_;
+};
+
+}  // namespace netupdate

@@ -1,0 +1,182 @@
+#include "netupdate/update_connection.h"
+
+#include <algorithm>
+
+#include "netupdate/plain_text.h"
+#include "netupdate/settings.h"
+#include "uefi/log.h"
+#include "uefi/platform/identity.h"
+#include "uefi/protocol.h"
+#include "uefi/protocols/internet.h"
+#include "uefi/scope.h"
+#include "uefi/variable.h"
+
+namespace netupdate {
+namespace {
+
+constexpr VariableId kServerChoice{u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
+constexpr uint8_t kMainServer = 1;
+
+constexpr int kMostLookups = 3;
+constexpr size_t kLongestImagePath = 99;
+constexpr efi::Ipv4Address kPointToPointMask{255, 255, 255, 255};
+
+using Controllers = std::vector<efi::Handle>;
+
+template <typename Protocol, typename Member>
+Result<Controllers> ListControllers(Protocol* protocol, Member deviceHandle) {
+  size_t count = 0;
+  PoolPtr<efi::Handle> handles;
+  TRY(deviceHandle(protocol, &count, Out(handles)));
+  return Controllers(handles.get(), handles.get() + count);
+}
+
+template <typename Protocol, typename Member>
+Result<efi::Handle> ControllerAt(size_t interface, Protocol* protocol, Member deviceHandle) {
+  const Controllers controllers = TRY(ListControllers(protocol, deviceHandle));
+  if (interface >= controllers.size()) return Status::NotFound;
+  return controllers[interface];
+}
+
+// On a board with two network ports, the cable may be in either.
+template <typename Attempt>
+auto OnEitherInterface(const Controllers& controllers, Attempt attempt) -> decltype(attempt(0)) {
+  if (controllers.empty()) return Status::NotFound;
+  auto first = attempt(0);
+  if (first || controllers.size() != 2) return first;
+  Log("first network interface failed: {}", first.status());
+  return attempt(1);
+}
+
+void CopyLogin(std::u16string_view text, char (&field)[efi::PppoeConfigData::kLongestLogin + 1]) {
+  text = text.substr(0, efi::PppoeConfigData::kLongestLogin);
+  std::transform(text.begin(), text.end(), field, [](char16_t character) { return static_cast<char>(character); });
+}
+
+std::string IndexPath(bool alternateServer) {
+  std::string model(kBoardModel);
+  std::replace(model.begin(), model.end(), ' ', '-');
+  return std::string("/updates/index") + (alternateServer ? "/alt/" : "/main/") + model + ".idx";
+}
+
+}  // namespace
+
+Status UpdateConnection::ConnectUpdateNetwork(const ConnectionMethod& method) {
+  Disconnect();
+  net_ = TRY(InstallNetworkProtocols());
+  alternateServer_ = ReadVariableAs<uint8_t>(kServerChoice).ValueOr(kMainServer) != kMainServer;
+  host_ = alternateServer_ ? kAlternateUpdateHost : kUpdateHost;
+  const Status connected = std::visit([this](const auto& chosen) { return Connect(chosen); }, method);
+  Log("connection to {}: {}", host_, connected);
+  if (Failed(connected)) Disconnect();
+  return connected;
+}
+
+void UpdateConnection::Disconnect() {
+  if (http_) {
+    net_.http->Disconnect(net_.http, std::exchange(http_, nullptr));
+    net_.http->instance = net_.download->instance = nullptr;
+  }
+  if (pppoe_) net_.pppoe->Stop(net_.pppoe, std::exchange(pppoe_, nullptr));
+}
+
+Status UpdateConnection::Connect(const ByDhcp&) {
+  const Controllers controllers = TRY(ListControllers(net_.cable, net_.cable->DeviceHandle));
+  return ReachServer(TRY(OnEitherInterface(controllers, [&](size_t interface) -> Result<Link> {
+    efi::CableAddressInfo lease{};
+    TRY(net_.cable->Start(net_.cable, controllers[interface], &lease));
+    const PoolPtr<efi::RouteEntry> route(lease.routes);
+    return Link{interface, lease.stationAddress, lease.subnetMask, kFallbackDnsServer, *route};
+  })));
+}
+
+Status UpdateConnection::Connect(const ByPppoe& login) {
+  const Controllers controllers = TRY(ListControllers(net_.pppoe, net_.pppoe->DeviceHandle));
+  const auto dialIn = [&](size_t interface) { return DialIn(login, controllers[interface], interface); };
+  return ReachServer(TRY(OnEitherInterface(controllers, dialIn)));
+}
+
+// Nothing tells a dead port from a live one here but reaching the server.
+Status UpdateConnection::Connect(const ByFixedAddress& fixed) {
+  const auto reach = [&](size_t interface) -> Result<size_t> {
+    const efi::RouteEntry defaultRoute{.gatewayAddress = fixed.gateway};
+    TRY(ReachServer({interface, fixed.address, fixed.subnetMask, fixed.dnsServer, defaultRoute}));
+    return interface;
+  };
+  return OnEitherInterface(HandlesWith(efi::kIp4ConfigGuid), reach).status();
+}
+
+Result<UpdateConnection::Link> UpdateConnection::DialIn(const ByPppoe& login, efi::Handle controller,
+                                                        size_t interface) {
+  Disconnect();
+  pppoeConfig_ = {};
+  CopyLogin(login.account, pppoeConfig_.loginName);
+  CopyLogin(login.password, pppoeConfig_.loginPassword);
+  Link link{.interface = interface, .subnetMask = kPointToPointMask};
+  TRY(net_.pppoe->PPPOEInit(net_.pppoe, controller, &pppoe_, &pppoeConfig_));
+  TRY(net_.pppoe->Discovery(net_.pppoe, pppoe_));
+  TRY(net_.pppoe->Session(net_.pppoe, pppoe_, &link.address, &link.dnsServer));
+  if (link.dnsServer == efi::Ipv4Address{}) link.dnsServer = kFallbackDnsServer;  // A peer need not name one.
+  return link;
+}
+
+Status UpdateConnection::ReachServer(Link link) {
+  Log("network interface {} has address {}", link.interface, Ipv4Text(link.address));
+  const efi::CableAddressInfo table{link.address, link.subnetMask, 1, link.route ? &*link.route : nullptr};
+  const efi::CableAddressInfo* routes = link.route ? &table : nullptr;
+  TRY(LookUpServer(link, routes));
+
+  const efi::Handle controller = TRY(ControllerAt(link.interface, net_.http, net_.http->DeviceHandle));
+  efi::HttpInstance* instance = nullptr;
+  TRY(net_.http->HTTPInit(net_.http, &instance, link.address, link.subnetMask));
+  if (const Status connected = net_.http->HTTPConnect(net_.http, controller, routes, instance); Failed(connected)) {
+    net_.http->Disconnect(net_.http, instance);
+    return connected;
+  }
+  http_ = net_.http->instance = net_.download->instance = instance;
+  return Status::Success;
+}
+
+Status UpdateConnection::LookUpServer(const Link& link, const efi::CableAddressInfo* routes) {
+  const efi::Handle controller = TRY(ControllerAt(link.interface, net_.dns, net_.dns->DNSDeviceHandle));
+  const ScopeExit close(CloseDnsInstance);
+  Addresses().station = link.address;
+  Status found = Status::Timeout;
+  for (int lookup = 0; lookup < kMostLookups && found == Status::Timeout; ++lookup) {
+    Addresses().dnsServer = lookup == 0 ? link.dnsServer : kFallbackDnsServer;
+    efi::DnsInstance* instance = nullptr;
+    TRY(net_.dns->DNSInit(net_.dns, &instance, link.subnetMask));
+    TRY(net_.dns->DNSConnect(net_.dns, controller, routes, instance));
+    found = net_.dns->GetIPbyName(net_.dns, instance, host_.c_str());
+    Log("lookup at {}: {}", Ipv4Text(Addresses().dnsServer), found);
+  }
+  return found;
+}
+
+Result<std::optional<OfferedImage>> UpdateConnection::FindNewerImage(uint64_t runningVersion) {
+  if (!http_) return Status::NotStarted;
+  TRY(net_.http->GetIdx(net_.http, http_, host_.c_str(), IndexPath(alternateServer_).c_str()));
+  const IndexEntry* newest = IndexOf(*http_).Newest();
+  if (!newest || newest->version <= runningVersion) return std::optional<OfferedImage>();
+  std::string path = (newest->romPath + '/' + newest->name).substr(0, kLongestImagePath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return OfferedImage{newest->name, std::move(path)};
+}
+
+Result<DownloadedImage> UpdateConnection::Download(const OfferedImage& image) {
+  if (!http_) return Status::NotStarted;
+  DownloadedImage file;
+  const Status downloaded = net_.download->Download_File(net_.download, host_.c_str(), image.path.c_str(),
+                                                         /*unzip=*/true, /*copyToUsb=*/true, Out(file.data), &file.size);
+  Log("download of {}: {}", image.name, downloaded);
+  TRY(downloaded);
+  return file;
+}
+
+unsigned UpdateConnection::PercentDownloaded() const {
+  uint64_t expected = 0, received = 0;
+  net_.download->GetProgress(net_.download, &expected, &received);
+  return expected == 0 ? 0 : static_cast<unsigned>(received * 100 / expected);
+}
+
+}  // namespace netupdate

@@ -1,0 +1,39 @@
+"""The update client without its pages, on the base platform's network stack."""
+
+import os
+import zlib
+
+from tests.e2e.network import switch_stack_on
+from tools.network.update_server import zipped
+
+IMAGE = os.urandom(300_000)
+
+
+def start(machine, internet):
+    internet.server.publish(5000, zipped("folder/NEW.CAP", IMAGE))
+    switch_stack_on(machine)
+    machine.replace_setup_with("update_client")
+    machine.power_on()
+    machine.wait_for("waiting for a choice")
+
+
+def fetch(machine, key):
+    machine.press(key)
+    assert machine.wait_for("(image checksum|fetched:) (.*)")[2] == str(zlib.crc32(IMAGE))
+    machine.wait_for("fetched: success")
+
+
+def test_every_kind_of_connection_works_after_any_other(machine, internet):
+    stick = machine.add_stick({"NEW.CAP": bytes(400_000)})
+    start(machine, internet)
+    concentrator = internet.router.concentrator
+    fetch(machine, "d")
+    for authentication, events in (("chap", ["logged in"]), ("pap", ["logged in"]), (None, [])):
+        concentrator.authentication, concentrator.events = authentication, []
+        fetch(machine, "p")
+        machine.wait_until(lambda: concentrator.events == ["session", *events, "PADT"], "the end of the session")
+    fetch(machine, "f")
+    fetch(machine, "d")
+    assert [server for server, _ in internet.router.lookups] == [
+        "192.0.2.53", *3 * [concentrator.DNS_SERVER], "192.168.1.1", "192.0.2.53"]
+    assert stick.read("NEW.CAP") == IMAGE

@@ -1,0 +1,283 @@
+#include "netupdate/plain_text.h"
+#include "netupdate/pppoe/pppoe_frame.h"
+#include "netupdate/settings.h"
+#include "netupdate/update_connection.h"
+#include "netupdate/waiting.h"
+#include "tests/firmware/fixture.h"
+#include "tests/firmware/volume.h"
+#include "tests/netupdate/fake_network.h"
+#include "tests/netupdate/wire_bytes.h"
+#include "uefi/byte_writer.h"
+#include "uefi/variable.h"
+
+namespace netupdate {
+namespace {
+
+using efi::PppoeCode;
+using fake::Network;
+using testing::ElementsAre;
+using Endpoint = Network::Endpoint;
+
+constexpr efi::Ipv4Address kMask{255, 255, 255, 0};
+constexpr ByFixedAddress kFixed{{10, 0, 0, 9}, kMask, {10, 0, 0, 254}, {10, 0, 0, 53}};
+const OfferedImage kOffered{"NEW.ZIP", Network::kImagePath};
+
+class ConnectionTest : public FirmwareTest {
+ protected:
+  ConnectionTest() {
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i % 251);
+    network.Publish(4012, Zipped("NEW.CAP", image));
+  }
+
+  void TearDown() override {
+    connection.Disconnect();
+    EXPECT_EQ(network.Leaks(), 0u);
+    EXPECT_EQ(firmware.clock.OpenEvents(), eventsAtStart);
+    FirmwareTest::TearDown();
+  }
+
+  const size_t eventsAtStart = firmware.clock.OpenEvents();
+  Bytes image = Bytes(20'000);
+  Network network;
+  UpdateConnection connection;
+};
+
+TEST_F(ConnectionTest, DownloadsANewerImageAndCopiesItToTheBoardsOwnUsbPorts) {
+  fake::Volume stick, fullStick(fake::Volume::UsbPath(1));
+  const DevicePath usb = fake::Volume::UsbPath(2);
+  fake::Volume behindBridge(usb.First(2).AppendNode(efi::PciNode{}).Append(usb.After(2)));
+  stick.Put(u"NEW.CAP", Bytes(30'000));
+  fullStick.capacity = 1000;
+
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  EXPECT_THAT(network.lookups, ElementsAre(Endpoint{Network::kLeased, kMask, kFallbackDnsServer, Network::kRouter}));
+  EXPECT_THAT(network.connections, ElementsAre(Endpoint{Network::kLeased, kMask, Network::kServer, Network::kRouter}));
+  EXPECT_FALSE(*connection.FindNewerImage(4012));
+  const auto offered = *connection.FindNewerImage(4011);
+
+  std::vector<unsigned> percents;
+  const WaitObserver observer([&] { percents.push_back(connection.PercentDownloaded()); });
+  const auto downloaded = connection.Download(*offered);
+  ASSERT_TRUE(downloaded);
+  EXPECT_EQ(ToBytes(downloaded->bytes()), image);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_THAT(percents, testing::IsSupersetOf({0, 50, 100}));
+  EXPECT_EQ(connection.PercentDownloaded(), 0u);
+  EXPECT_EQ(stick.Get(u"NEW.CAP"), image);
+  EXPECT_THAT(fullStick.Files(), ElementsAre());
+  EXPECT_THAT(behindBridge.Files(), ElementsAre());
+}
+
+TEST_F(ConnectionTest, AnArchiveThatIsNotUnzippedIsCopiedUnderItsOwnName) {
+  fake::Volume stick;
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  ASSERT_TRUE(connection.Download(kOffered));
+  auto* download = Locate<efi::NetDownloadProtocol>();
+  DownloadedImage file;
+  EXPECT_EQ(download->Download_File(download, "host", Network::kImagePath, false, true, Out(file.data), &file.size),
+            Status::Success);
+  EXPECT_EQ(stick.Get(u"Download.zip"), Zipped("NEW.CAP", image));
+  EXPECT_EQ(stick.Get(u"NEW.CAP"), image);
+}
+
+TEST_F(ConnectionTest, AVariableChoosesTheAlternateServer) {
+  WriteVariable({u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid}, kVolatileBootOnly, Bytes{0});
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  EXPECT_EQ(connection.FindNewerImage(0).status(), efi::kHttpFailure);
+  EXPECT_THAT(network.requests.at(0), testing::StartsWith("GET /updates/index/alt/TARSEL-X100M-PRO-EDGE.idx "));
+  EXPECT_THAT(network.requests.at(0), testing::HasSubstr("Host: " + std::string(kAlternateUpdateHost)));
+}
+
+TEST_F(ConnectionTest, OnlyAWholePlainBodyCounts) {
+  const std::string archive(AsText(Zipped("A", Bytes{1}))), ok = "HTTP/1.1 200 OK\r\n";
+  const std::string length = "Content-Length: " + std::to_string(archive.size()) + "\r\n";
+  const struct {
+    const char* what;
+    std::string response;
+    Status status = efi::kHttpFailure;
+    bool closes = false;
+  } kCases[] = {
+      {"any case", ok + "content-LENGTH:" + std::to_string(archive.size()) + "\r\n\r\n" + archive, Status::Success},
+      {"more than announced", ok + length + "\r\n" + archive + std::string(9000, 'x'), Status::Success},
+      {"not found", "HTTP/1.1 404 Not Found\r\n" + length + "\r\n" + archive},
+      {"not HTTP", "SSH-2.0 200 OK\r\n" + length + "\r\n" + archive},
+      {"no length", ok + "X-" + length + "\r\n" + archive},
+      {"two lengths", ok + length + "Content-Length: 1\r\n\r\n" + archive},
+      {"huge", ok + "Content-Length: 67108865\r\n\r\n"},
+      {"beyond 64 bits", ok + "Content-Length: 18446744073709551617\r\n\r\nx"},
+      {"compressed", ok + length + "Content-Encoding: gzip\r\n\r\n" + archive},
+      {"in chunks", ok + length + "transfer-encoding: chunked\r\n\r\n" + archive},
+      {"endless head", ok + std::string(20'000, 'x') + "\r\n" + length + "\r\n" + archive},
+      {"server falls silent", ok + length + "\r\nPK"},
+      {"server closes", ok + length + "\r\nPK", Status::ConnectionFin, true},
+  };
+  for (const auto& [what, response, status, closes] : kCases) {
+    for (const size_t segmentSize : {response.size() < 1000 ? 1 : 1000, 1 << 16}) {
+      network.responses[Network::kImagePath] = response;
+      network.segmentSize = segmentSize;
+      network.closesAfterResponse = closes;
+      ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+      EXPECT_EQ(connection.Download(kOffered).status(), status) << what << ", segments of " << segmentSize;
+    }
+  }
+}
+
+TEST_F(ConnectionTest, AConnectionThatTheServerClosedWhileIdleIsOpenedAgain) {
+  network.closesAfterResponse = true;
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  ASSERT_TRUE(connection.FindNewerImage(0));
+  EXPECT_TRUE(connection.Download(kOffered));
+  EXPECT_EQ(network.connections.size(), 2u);
+}
+
+TEST_F(ConnectionTest, ASilentDnsServerIsFollowedByTwoTriesOfTheFallback) {
+  network.unansweredLookups = 3;
+  EXPECT_EQ(connection.ConnectUpdateNetwork(kFixed), Status::Timeout);
+  const Endpoint fallback{kFixed.address, kMask, kFallbackDnsServer, kFixed.gateway};
+  EXPECT_THAT(network.lookups,
+              ElementsAre(Endpoint{kFixed.address, kMask, kFixed.dnsServer, kFixed.gateway}, fallback, fallback));
+  EXPECT_EQ(firmware.clock.Now() / 1s, 30);
+  EXPECT_EQ(network.Leaks(), 0u);
+}
+
+TEST_F(ConnectionTest, TheSecondOfTwoInterfacesIsTriedWhenTheFirstFails) {
+  for (const auto dhcp : {Network::Dhcp::Silent, Network::Dhcp::Refuses}) {
+    network.dhcp = dhcp;
+    EXPECT_TRUE(Failed(connection.ConnectUpdateNetwork(ByDhcp{})));
+  }
+  EXPECT_THAT(network.lookups, ElementsAre());
+
+  Network second;
+  network.refusesConnections = true;
+  EXPECT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  EXPECT_EQ(connection.ConnectUpdateNetwork(kFixed), Status::Success);
+  EXPECT_EQ(second.connections.size(), 2u);
+  EXPECT_EQ(network.Leaks(), 0u);
+  connection.Disconnect();
+}
+
+// An access concentrator that asks for PAP and agrees to everything. `tamper` sees each of its frames first.
+class PppoeTest : public ConnectionTest {
+ protected:
+  static constexpr efi::EthernetAddress kPeer{2, 0, 0, 0, 0, 2};
+  static constexpr uint16_t kSession = 0x1234;
+
+  struct Outgoing {
+    PppoeFrame header;
+    std::string payload;
+
+    void Replace(std::string_view from, std::string_view to) {
+      if (const size_t at = payload.find(from); at != payload.npos) payload.replace(at, from.size(), to);
+    }
+  };
+
+  PppoeTest() {
+    network.onFrame = [this](ByteSpan bytes) { Answer(*ParsePppoeFrame(bytes)); };
+  }
+
+  void Send(PppoeCode code, std::string payload) {
+    Outgoing out{{Network::kMac, kPeer, code, code == PppoeCode::Pado ? uint16_t{0} : kSession}, std::move(payload)};
+    if (tamper) tamper(out);
+    const Bytes bytes = Hex(out.payload);
+    out.header.payload = bytes;
+    network.Deliver(BuildPppoeFrame(out.header));
+  }
+
+  void Answer(const PppoeFrame& frame) {
+    const std::string payload = HexOf(frame.payload);
+    (frame.code == PppoeCode::Session ? heardInSession : heard[frame.code]).push_back(payload);
+    if (frame.code == PppoeCode::Padi) Send(PppoeCode::Pado, payload + "01020002AC01 01040002C00C");
+    if (frame.code == PppoeCode::Padr) Send(PppoeCode::Pads, payload);
+    if (frame.code != PppoeCode::Session) return;
+    const auto reply = [&](const char* code, std::string rest) {
+      Send(PppoeCode::Session, payload.substr(0, 4) + code + payload.substr(6, 2) + rest);
+    };
+    if (payload.starts_with("C02101")) reply("02", payload.substr(8)), reply("01", "0008 0304C023");
+    if (payload.starts_with("C02301")) reply(payload.ends_with("037077EF") ? "02" : "03", "0005 00");
+    if (payload.starts_with("802101") && payload.find("0A000005") == payload.npos) {
+      reply("03", "0010 03060A000005 81060A000035");
+    } else if (payload.starts_with("802101")) {
+      reply("02", payload.substr(8)), reply("01", "0004");
+    }
+  }
+
+  Status Dial(std::u16string_view password = u"pw\x01EF") {
+    heard.clear();
+    return connection.ConnectUpdateNetwork(ByPppoe{u"bob", password});
+  }
+
+  std::function<void(Outgoing&)> tamper;
+  std::map<PppoeCode, std::vector<std::string>> heard;
+  std::vector<std::string> heardInSession;
+};
+
+TEST_F(PppoeTest, PublishesTheSessionKeepsItAliveAndEndsItWithPadt) {
+  ASSERT_EQ(Dial(), Status::Success);
+  EXPECT_EQ(Hex(heard[PppoeCode::Padi].at(0)), Hex("0101 0004 42494F53 0103 0004 01000000"));
+  EXPECT_EQ(Hex(heard[PppoeCode::Padr].at(0)), Hex("0101 0004 42494F53 0103 0004 02000000 0104 0002 C00C"));
+  EXPECT_THAT(network.lookups, ElementsAre(Endpoint{{10, 0, 0, 5}, {255, 255, 255, 255}, {10, 0, 0, 53}}));
+  const efi::VelmoraPppoeData* record = Locate<efi::VelmoraPppoeData>();
+  EXPECT_EQ(ToBytes(BytesOf(*record)), Hex("01 020000000001 020000000002 00 6488 11 00 1234 2100"));
+  EXPECT_EQ(HexOf(ByteSpanAt(&connection, sizeof(connection))).find("7077EF"), std::string::npos);
+
+  Send(PppoeCode::Session, "C021 09770008 00000001");
+  firmware.clock.Advance(1min);
+  EXPECT_THAT(heardInSession.back(), testing::StartsWith("C0210A77"));
+
+  connection.Disconnect();
+  EXPECT_EQ(heard[PppoeCode::Padt].size(), 1u);
+  EXPECT_FALSE(record->valid);
+}
+
+TEST_F(PppoeTest, FailsSoonAndLeavesNothingOpen) {
+  using enum PppoeCode;
+  const auto spoil = [](PppoeCode code, const char* from, const char* to) {
+    return [=](Outgoing& out) { out.header.code == code ? out.Replace(from, to) : void(); };
+  };
+  const struct {
+    const char* what;
+    std::function<void(Outgoing&)> tamper;
+    size_t padis, padrs, padts;
+    int seconds;
+  } kCases[] = {
+      {"offer of another service", spoil(Pado, "42494F53", "42494F54"), 6, 0, 0, 3},
+      {"offer to another host", spoil(Pado, "01030004", "01030005FF"), 6, 0, 0, 3},
+      {"offer without a name", spoil(Pado, "01020002AC01", ""), 6, 0, 0, 3},
+      {"offer with an error", spoil(Pado, "0104", "0202"), 6, 0, 0, 3},
+      {"tag beyond the frame", spoil(Pado, "01040002", "01040003"), 6, 0, 0, 3},
+      {"session refused", spoil(Pads, "0104", "0201"), 1, 6, 0, 3},
+      {"session of another service", spoil(Pads, "000442494F53", "0000"), 1, 1, 1, 0},
+      {"session frames from a stranger", [](Outgoing& out) { out.header.source[0] += out.header.code == Session; }, 1, 1, 1, 20},
+      {"no verdict on the login", spoil(Session, "C02302", "C02309"), 1, 1, 1, 25},
+      {"PADT during the login",
+       [](Outgoing& out) { out = out.payload.starts_with("C023") ? Outgoing{{Network::kMac, kPeer, Padt, kSession}, ""} : out; },
+       1, 1, 0, 0},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.what);
+    tamper = test.tamper;
+    const Microseconds start = firmware.clock.Now();
+    EXPECT_TRUE(Failed(Dial()));
+    EXPECT_EQ((firmware.clock.Now() - start + 100ms) / 1s, test.seconds);
+    EXPECT_THAT((std::array{heard[Padi].size(), heard[Padr].size(), heard[Padt].size()}),
+                ElementsAre(test.padis, test.padrs, test.padts));
+    EXPECT_EQ(network.Leaks(), 0u);
+  }
+  tamper = nullptr;
+  EXPECT_EQ(Dial(u"wrong"), Status::InvalidParameter);
+  EXPECT_EQ(heard[Padt].size(), 1u);
+  EXPECT_FALSE(firmware.Logged("wrong"));
+}
+
+TEST_F(PppoeTest, PadtEndsADownloadAtOnceAndTheNextConnectionWorks) {
+  ASSERT_EQ(Dial(), Status::Success);
+  network.responses[Network::kImagePath].resize(5000);
+  firmware.clock.After(1s, [this] { Send(PppoeCode::Padt, ""); });
+  EXPECT_FALSE(connection.Download(kOffered));
+  EXPECT_LT(firmware.clock.Now(), 2s);
+  EXPECT_FALSE(Locate<efi::VelmoraPppoeData>()->valid);
+  EXPECT_EQ(Dial(), Status::Success);
+}
+
+}  // namespace
+}  // namespace netupdate
