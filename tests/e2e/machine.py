@@ -220,6 +220,13 @@ class Machine:
             codes = key_codes(chord)
             self._send_keys([(code, True) for code in codes] + [(code, False) for code in reversed(codes)])
 
+    def press_each(self, *chords):
+        """Boxes and setup drop type-ahead, so each key waits until the one before has changed the screen."""
+        for chord in chords:
+            before = self.screenshot()
+            self.press(chord)
+            self.wait_for_screen(lambda screen: screen != before)
+
     def type(self, text):
         self.press(*text)
 

@@ -1,35 +1,7 @@
 """The boot console services as another driver uses them, and the password prompts in front of setup and the drives."""
 
-import hashlib
-
 from tests.e2e.machine import bootable
-
-BOOT_ONLY = 3
-PASSWORDS_VENDOR = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"
-DRIVE_LOCK_VENDOR = "2B7C5E19-64D8-4A03-B1F7-8E90C4D35A62"
-FIRST_DISK_LOCK = "DriveLock-QM00001"
-NATIVE_LOGO = b"\2"
-
-
-def install_passwords(machine, user="", administrator=""):
-    """As a factory tool would: in plain upper case."""
-    fields = b"".join(text.upper().encode("utf-16-le").ljust(40, b"\0") for text in (user, administrator))
-    machine.variables.set("QELNIMBETSetup", fields + NATIVE_LOGO, PASSWORDS_VENDOR, BOOT_ONLY)
-
-
-def lock_first_disk(machine, password):
-    digest = hashlib.sha256(FIRST_DISK_LOCK.encode("utf-16-le") + password.upper().encode().ljust(33, b"\0")).digest()
-    machine.variables.set(FIRST_DISK_LOCK, digest + bytes(32), DRIVE_LOCK_VENDOR, BOOT_ONLY)
-
-
-def answer(machine, password):
-    machine.wait_for("password asked")
-    machine.press(*password, "enter")
-
-
-def dismiss(machine, message):
-    machine.wait_for(f"password message: {message}$")
-    machine.press("enter")
+from tests.e2e.passwords import answer, dismiss, install_passwords, lock_first_disk
 
 
 def paused(machine, where):
@@ -37,14 +9,6 @@ def paused(machine, where):
     screen = machine.screenshot()
     machine.press("spc")
     return screen
-
-
-def press_each(machine, *keys):
-    """Boxes drop type-ahead, so each key waits until the one before has changed the screen."""
-    for key in keys:
-        before = machine.screenshot()
-        machine.press(key)
-        machine.wait_for_screen(lambda screen: screen != before)
 
 
 def test_another_driver_uses_every_console_service(machine):
@@ -56,7 +20,7 @@ def test_another_driver_uses_every_console_service(machine):
     assert logo.getpixel((500, 656)) == (192, 192, 192) and logo.getpixel((600, 656)) == (0, 0, 0)
 
     machine.wait_for("text box shown: Question")
-    press_each(machine, "right", "enter")
+    machine.press_each("right", "enter")
     machine.wait_for("client: answer 1")
     machine.wait_for("text box shown: Warning")
     machine.press("f1")
@@ -78,10 +42,10 @@ def test_another_driver_uses_every_console_service(machine):
     messages = paused(machine, "messages")
 
     machine.wait_for("input dialog shown")
-    press_each(machine, "x", "esc")
+    machine.press_each("x", "esc")
     machine.wait_for("client: input error 21, 'admin' ''")
     machine.wait_for("input dialog shown")
-    press_each(machine, "s", "tab", "7", "enter")
+    machine.press_each("s", "tab", "7", "enter")
     machine.wait_for("client: input success, 'admins' '7'")
     assert paused(machine, "dialog gone") == messages
 
