@@ -4,6 +4,7 @@
 #include "pages/dialogs/dialog_frame.h"
 #include "pages/dialogs/message_box.h"
 #include "pages/dialogs/password_change.h"
+#include "pages/input_panel.h"
 #include "pages/screen_stack.h"
 #include "pages/theme/common_styles.h"
 #include "uefi/log.h"
@@ -55,6 +56,7 @@ class PasswordDialog {
     AddField(dialog, Row::Confirmed, Str::ConfirmNewPassword, y);
     AppendLayout(dialog, kButtonLayout);
     dialog[Row::Ok].OnClick([*this, &dialog] { OnOk(dialog); });
+    ShowInputPanelWith(dialog);
     ShowPopup(dialog);
     Log("password dialog shown");
   }

@@ -4,6 +4,7 @@
 
 #include "engine/boot/start_option.h"
 #include "pages/front/device_screens.h"
+#include "pages/input_panel.h"
 #include "pages/page_layout.h"
 #include "pages/run_state.h"
 #include "pages/screen_loan.h"
@@ -81,7 +82,9 @@ PageTree BuildFrontPageTree() {
 }  // namespace
 
 void ShowFrontPage() {
-  ShowPageTree(*BuildFrontPageTree());
+  const PageTree page = BuildFrontPageTree();
+  ShowInputPanelWith(*page);
+  ShowPageTree(*page);
   Log("front page shown");
 }
 

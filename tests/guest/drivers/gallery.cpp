@@ -1,9 +1,9 @@
 // The gallery of widgets. It is first built and dropped many times, with a look at the free memory before and after.
 #include "tests/ui/widgets/gallery.h"
 
-#include "engine/graphics/screen.h"
 #include "engine/strings/hii_strings.h"
 #include "runtime/entry.h"
+#include "tests/guest/bare_desktop.h"
 #include "tests/guest/instead_of_setup.h"
 #include "uefi/log.h"
 #include "uefi/protocol.h"
@@ -40,16 +40,7 @@ Result<int64_t> CountFreePages() {
 }
 
 Status Run() {
-  auto* graphics = Locate<efi::GraphicsOutput>();
-  auto* pointer = Locate<efi::PointerProtocol>();
-  auto* pictures = Locate<efi::ImageFileProtocol>();
-  if (!graphics || !pointer || !pictures) return Status::NotFound;
-  engine::SetGraphicsModeWidth1024(*graphics);
   TRY(engine::RegisterOwnStrings(ProtocolOn<efi::PackageListHeader>(ImageHandle())));
-  TRY(pictures->Open(&kUiImageFile));
-  TRY(OpenDesktop(*graphics));
-  TRY(pointer->SetArea(pointer, 0, 0, GetRootElement().GetWidth(), GetRootElement().GetHeight()));
-  GetApplication().SetPointerDevice(PointerDevice(*pointer));
   BindPointerOverlay();
 
   BuildAndDrop(3);
@@ -59,6 +50,7 @@ Status Run() {
       GetAnimationManager().CountRunning());
 
   BuildGallery(GetRootElement());
+  GetApplication().RunPass(CApplication::Loop::Main);
   Log("gallery shown");
   GetApplication().RunMainEventLoop();
   return Status::Success;
@@ -67,4 +59,6 @@ Status Run() {
 }  // namespace
 }  // namespace ui
 
-Status ModuleMain() { return RunInsteadOfSetup(ui::Run); }
+Status ModuleMain() {
+  return RunInsteadOfSetup([] { return RunOnBareDesktop(ui::Run); });
+}

@@ -1,11 +1,10 @@
 // A column of rows on the bare toolkit. The arrow keys and the pointer choose one, and Escape ends the run.
 #include <string>
 
-#include "engine/graphics/screen.h"
 #include "runtime/entry.h"
+#include "tests/guest/bare_desktop.h"
 #include "tests/guest/instead_of_setup.h"
 #include "uefi/log.h"
-#include "uefi/protocol.h"
 #include "uefi/text.h"
 #include "ui/application.h"
 #include "ui/desktop.h"
@@ -51,17 +50,7 @@ class CRow final : public CStyledControl {
 };
 
 Status Run() {
-  auto* graphics = Locate<efi::GraphicsOutput>();
-  auto* pointer = Locate<efi::PointerProtocol>();
-  auto* pictures = Locate<efi::ImageFileProtocol>();
-  if (!graphics || !pointer || !pictures) return Status::NotFound;
-  engine::SetGraphicsModeWidth1024(*graphics);
-  TRY(pictures->Open(&kUiImageFile));
-  TRY(OpenDesktop(*graphics));
   CElement& page = GetRootElement();
-  TRY(pointer->SetArea(pointer, 0, 0, page.GetWidth(), page.GetHeight()));
-  GetApplication().SetPointerDevice(PointerDevice(*pointer));
-
   page.SetBackgroundColor(kPageColor);
   page.SetForegroundColor(kWhite);
   for (int number = 0; number < kRows; ++number) page.Add<CRow>(number);
@@ -73,11 +62,12 @@ Status Run() {
   });
 
   GetApplication().RunMainEventLoop();
-  CloseDesktop();
-  return pictures->Close(&kUiImageFile);
+  return Status::Success;
 }
 
 }  // namespace
 }  // namespace ui
 
-Status ModuleMain() { return RunInsteadOfSetup(ui::Run); }
+Status ModuleMain() {
+  return RunInsteadOfSetup([] { return RunOnBareDesktop(ui::Run); });
+}
