@@ -72,8 +72,10 @@ void RunSetupInterface() {
   if (engine::Engine().state == EngineState::BootPopupRequested) RunBootDevicePopupAtSetup();
   engine::Engine().state = EngineState::GraphicalSetup;
 
-  if (!IsFlashBootMode()) {
-    if (const Status status = EnterSetupUi(); Failed(status)) return Log("setup cannot load its forms: {}", status);
+  if (IsFlashBootMode()) {
+    RequireSetupAccess();
+  } else if (const Status status = EnterSetupUi(); Failed(status)) {
+    return Log("setup cannot load its forms: {}", status);
   }
   if (IsFlashBootMode() || IsFlashToolRequested()) RunPlimFlashUtility();
   PaintNow();

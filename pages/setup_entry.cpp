@@ -26,9 +26,7 @@ struct SetupEntry {
 
 Status LoadSetupData() {
   engine::Flow().enterSetupRequested = false;
-  forms::SignalSetupEnter();
-  // The password prompt is text, and has drawn over the interface.
-  ui::GetRedrawManager().MarkScreenDirty();
+  RequireSetupAccess();
 
   TRY(forms::ParseHiiDatabase());
   RunState<SetupEntry>().dataLoaded = true;
@@ -50,6 +48,12 @@ Status LoadSetupData() {
 }
 
 }  // namespace
+
+void RequireSetupAccess() {
+  forms::SignalSetupEnter();
+  // The password prompt is text, and has drawn over the interface.
+  ui::GetRedrawManager().MarkScreenDirty();
+}
 
 bool IsSetupDataLoaded() { return RunState<SetupEntry>().dataLoaded; }
 

@@ -7,6 +7,10 @@ namespace pages {
 
 Status EnterSetupUi();
 
+// Asks for the administrator password, if that is still due, and does not return without it. For a run that does not
+// begin with EnterSetupUi.
+void RequireSetupAccess();
+
 // Whether this run has the forms and the working copy.
 bool IsSetupDataLoaded();
 

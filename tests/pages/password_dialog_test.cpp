@@ -1,11 +1,13 @@
 #include "engine/security/passwords.h"
 #include "engine/variables/variables.h"
+#include "forms/browser/setup_run.h"
 #include "pages/advanced/page_navigation.h"
 #include "pages/dialogs/setup_actions.h"
 #include "pages/screen_stack.h"
 #include "tests/forms/form_driver.h"
 #include "tests/pages/password_form_formset.h"
 #include "tests/pages/setup_fixture.h"
+#include "uefi/hand_off_block.h"
 #include "uefi/protocol.h"
 
 namespace {
@@ -54,6 +56,18 @@ class PasswordDialogTest : public SetupTest {
     });
     auto* browser = Locate<efi::FormBrowser2>();
     EXPECT_EQ(browser->SendForm(browser, &handle, 1, nullptr, 0, nullptr, nullptr), Status::Success);
+  }
+
+  // Installs the password, and gives it when the next wait is its prompt.
+  void ExpectAdministratorPrompt() {
+    StartDriver();
+    engine::PasswordRecord record{};
+    CopyBytes(record.administrator, ElementBytes(std::u16string(u"ABC")));
+    ASSERT_EQ(engine::WriteVariableByIndex(engine::kPasswordVariable, BytesOf(record)), Status::Success);
+    WhenWaiting([&] {
+      EXPECT_TRUE(firmware.Logged("password asked") && !firmware.Logged("setup ready"));
+      firmware.keyboard.Type(u"abc\r");
+    });
   }
 
   forms::FormDriver vault{9};
@@ -143,15 +157,22 @@ TEST_F(PasswordDialogTest, AnotherDriversPasswordKeepsItsCaseAndMayBeRefused) {
 
 TEST_F(PasswordDialogTest, AnotherDriversFormIsBehindTheAdministratorPassword) {
   vault.buffer = Bytes(sizeof(PasswordFormFormSet::VaultSettings));
-  StartDriver();
-  engine::PasswordRecord record{};
-  CopyBytes(record.administrator, ElementBytes(std::u16string(u"ABC")));
-  ASSERT_EQ(engine::WriteVariableByIndex(engine::kPasswordVariable, BytesOf(record)), Status::Success);
-  WhenWaiting([&] {
-    EXPECT_TRUE(firmware.Logged("password asked") && !firmware.Logged("page shown"));
-    firmware.keyboard.Type(u"abc\r");
-  });
+  ExpectAdministratorPrompt();
   InVault([&] { EXPECT_TRUE(Shows(u"Secret")); });
+}
+
+TEST_F(PasswordDialogTest, TheFlashToolOfARecoveryIsBehindItToo) {
+  struct {
+    efi::PhaseHandOffHob handOff{
+        {efi::HobType::PhaseHandOff, sizeof(handOff), 0}, 0, uint32_t(efi::BootMode::Recovery)};
+    efi::HobHeader end{efi::HobType::End, sizeof(end), 0};
+  } blocks;
+  BootServices().InstallConfigurationTable(&efi::kHobListGuid, &blocks);
+  ExpectAdministratorPrompt();
+  firmware.OnLog("setup ready", [&] { WhenWaiting([] { ui::GetApplication().Quit(); }); });
+  EXPECT_EQ(forms::RunSetup(), Status::Success);
+  EXPECT_TRUE(firmware.Logged("access granted: administrator"));
+  EXPECT_FALSE(firmware.Logged("page shown"));
 }
 
 }  // namespace
