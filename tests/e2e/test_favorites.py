@@ -5,6 +5,12 @@ import struct
 from tests.e2e import setup_screens as setup
 
 SATA_FORM = 10038
+DELETE_ALL = (815, 641)
+PAGE_BUTTONS, EXPANDERS, ADD_MARKS, REMOVE_MARKS = 60, 158, 577, 981
+
+
+def at_row(column, row):
+    return column, 121 + 23 * row
 
 
 def open_tree_map(machine):
@@ -18,14 +24,16 @@ def test_an_added_question_is_edited_on_the_favorites_tab_after_a_reset(machine)
     assert setup.last(machine, "row focused") == "Overclock Tuner"
 
     open_tree_map(machine)
-    machine.click(815, 641)  # Delete All
-    machine.click(60, 167)
+    machine.click(*DELETE_ALL)
+    machine.click(*at_row(PAGE_BUTTONS, 2))
     machine.wait_for("tree map shown: Advanced")
     machine.press("enter")
     machine.wait_for("favourite added: CPU Configuration")
-    machine.press("down", "down", "right", "down", "down", "down", "down", "down", "enter")
+    machine.click(*at_row(EXPANDERS, 2))
+    machine.click(*at_row(ADD_MARKS, 7))
     machine.wait_for("favourite added: SATA6G_2")
     machine.press("esc")
+    machine.wait_for("page shown: Pinnary")
     setup.save_and_reset(machine)
 
     setup.press_del(machine)
@@ -37,7 +45,7 @@ def test_an_added_question_is_edited_on_the_favorites_tab_after_a_reset(machine)
     setup.edit_row(machine, "SATA6G_2", "enter", "down", "enter")
 
     open_tree_map(machine)
-    machine.press("tab", "tab", "delete")
+    machine.click(*at_row(REMOVE_MARKS, 0))
     machine.wait_for("favourite removed: CPU Configuration")
     machine.press("f4")
     assert machine.wait_for("page shown: (Advanced.*)")[1] == "Advanced\\SATA Configuration"
@@ -45,5 +53,5 @@ def test_an_added_question_is_edited_on_the_favorites_tab_after_a_reset(machine)
     setup.save_and_reset(machine)
 
     setup.press_del(machine)
-    assert setup.stored(machine, "Setup", "sataHotPlug") == 1 << 8
+    assert [setup.stored(machine, "Setup", f"sataHotPlug[{port}]") for port in range(3)] == [0, 1, 0]
     assert len(machine.variables.get("Pinnary")) == 6

@@ -23,6 +23,7 @@ using testing::SizeIs;
 using Texts = std::vector<std::u16string>;
 
 constexpr size_t kDefaultCount = 16;
+constexpr int kListTop = 108;
 constexpr ui::Point kPageUpButton{164, 642};
 constexpr ui::Point kPageDownButton{203, 642};
 constexpr ui::Point kExpandButton{245, 642};
@@ -135,19 +136,22 @@ TEST_F(FavoritesTest, DeleteAllLastsAndRecoverDefaultUndoesIt) {
 
 TEST_F(FavoritesTest, DeleteMovesTheFocusOnAndAnEmptiedListStaysEmpty) {
   InSetup([&] {
-    const Texts before = Favorites();
     Press(ScanCode::F3);
+    Press(kEnter);
+    const Texts before = Favorites();
+    EXPECT_LT(CenterOf(*FindText(before[0])).y, kListTop) << "the list scrolls to the new row";
     Press(u'\t');
     Press(u'\t');
     EXPECT_EQ(FocusedText(), before[0]);
+    EXPECT_GT(CenterOf(*FindText(before[0])).y, kListTop);
     Press(ScanCode::Delete);
     EXPECT_EQ(FocusedText(), before[1]);
     Press(ScanCode::End);
     Press(ScanCode::Delete);
-    EXPECT_EQ(FocusedText(), before[kDefaultCount - 2]);
+    EXPECT_EQ(FocusedText(), before[before.size() - 2]);
     EXPECT_EQ(Favorites(), Texts(before.begin() + 1, before.end() - 1));
 
-    for (size_t left = kDefaultCount - 2; left > 0; --left) Press(ScanCode::Delete);
+    for (size_t left = before.size() - 2; left > 0; --left) Press(ScanCode::Delete);
     EXPECT_EQ(FocusedText(), u"Recover Default");
     Press(ScanCode::Escape);
     SaveAndReset();

@@ -210,8 +210,10 @@ void CPageContainer::Navigate(UiEvent event) {
   const bool outermost = !container || container->HasClassTag(CRootControl::kClassTag);
   const bool around = move == Move::Around || (outermost && move != Move::OnAndLeave);
   const Direction direction = DirectionOf(*KeyOfEvent(event));
-  if (CElement* next = around ? FindFocusableAround(*current, direction) : FindFocusableBeside(*current, direction)) {
-    GetFocusManager().SetFocus(next);
+  const Ref<CElement> next(around ? FindFocusableAround(*current, direction) : FindFocusableBeside(*current, direction));
+  if (next) {
+    GetFocusManager().SetFocus(next.get());
+    next->SendEventUp(UiEvent::KeepFocusVisible);
   } else if (move == Move::OnAndLeave || move == Move::OnOrLeave) {
     page.SendEventUp(event);
   }
