@@ -27,7 +27,8 @@ class ServiceChild {
 
   // The driver aborts the tokens that it still holds.
   void Close() {
-    if (std::exchange(protocol_, nullptr)) BootServices().CloseProtocol(child_, &Protocol::kGuid, ImageHandle(), child_);
+    if (std::exchange(protocol_, nullptr))
+      BootServices().CloseProtocol(child_, &Protocol::kGuid, ImageHandle(), child_);
     if (child_) binding_->DestroyChild(binding_, std::exchange(child_, nullptr));
   }
 

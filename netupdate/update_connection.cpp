@@ -166,8 +166,9 @@ Result<std::optional<OfferedImage>> UpdateConnection::FindNewerImage(uint64_t ru
 Result<DownloadedImage> UpdateConnection::Download(const OfferedImage& image) {
   if (!http_) return Status::NotStarted;
   DownloadedImage file;
-  const Status downloaded = net_.download->Download_File(net_.download, host_.c_str(), image.path.c_str(),
-                                                         /*unzip=*/true, /*copyToUsb=*/true, Out(file.data), &file.size);
+  const Status downloaded =
+      net_.download->Download_File(net_.download, host_.c_str(), image.path.c_str(),
+                                   /*unzip=*/true, /*copyToUsb=*/true, Out(file.data), &file.size);
   Log("download of {}: {}", image.name, downloaded);
   TRY(downloaded);
   return file;

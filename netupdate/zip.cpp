@@ -1,8 +1,8 @@
 #include "netupdate/zip.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+
+#include <zlib.h>
 
 #include "netupdate/plain_text.h"
 #include "uefi/byte_reader.h"

@@ -93,7 +93,8 @@ Status EFIAPI Receive(SimpleNetwork* self, size_t* headerSize, size_t* size, voi
   const TplGuard exclusive(efi::Tpl::Callback);
   Card& card = State().cards.at(self);
   const efi::VelmoraPppoeData* session = SessionOn(self);
-  if (!session || !size || !buffer) return card.driver.Receive(self, headerSize, size, buffer, source, destination, type);
+  if (!session || !size || !buffer)
+    return card.driver.Receive(self, headerSize, size, buffer, source, destination, type);
 
   TRY(card.arpAnswers.empty() ? card.driver.Receive(self, nullptr, size, buffer, nullptr, nullptr, nullptr)
                               : TakeArpAnswer(card, size, buffer));

@@ -16,7 +16,8 @@ struct Ip4Marker {
 // The setup counts the interfaces by the older configuration protocol, and never calls it.
 void MarkNewInterfaces() {
   while (const efi::Handle handle = ModuleState<Ip4Marker>().interfaceArrived.NextNewHandle()) {
-    if (!Supports(handle, efi::kIp4ConfigGuid)) static_cast<void>(InstallProtocol(efi::kIp4ConfigGuid, nullptr, handle));
+    if (!Supports(handle, efi::kIp4ConfigGuid))
+      static_cast<void>(InstallProtocol(efi::kIp4ConfigGuid, nullptr, handle));
   }
 }
 

@@ -40,7 +40,8 @@ void PppoeDiscovery::SendRequest() {
   if (first || !serviceName_.empty()) tags.push_back({TagType::ServiceName, serviceName_});
   tags.push_back({TagType::HostUniq, BytesOf(hostUniq_)});
   if (!acCookie_.empty()) tags.push_back({TagType::AcCookie, acCookie_});
-  if (const auto payload = BuildTags(tags)) send_({peer_, own_, first ? PppoeCode::Padi : PppoeCode::Padr, 0, *payload});
+  if (const auto payload = BuildTags(tags))
+    send_({peer_, own_, first ? PppoeCode::Padi : PppoeCode::Padr, 0, *payload});
 }
 
 void PppoeDiscovery::Tick() {

@@ -76,7 +76,8 @@ void Negotiation::ReceiveRequest(const PppPacket& packet) {
     return;
   }
   const bool nak = objections->naks.size() != 0;
-  Send(nak ? kConfigureNak : kConfigureReject, packet.identifier, (nak ? objections->naks : objections->rejects).span());
+  Send(nak ? kConfigureNak : kConfigureReject, packet.identifier,
+       (nak ? objections->naks : objections->rejects).span());
   if (state_ == State::AckSent) state_ = State::ReqSent;
 }
 

@@ -14,7 +14,7 @@ efi::VelmoraPppoeData Session(efi::EthernetAddress client, efi::EthernetAddress 
 }
 
 Bytes Syn(const Bytes& options) {
-  Bytes packet = {0x45, 0, 0, 48, 0, 0, 0, 0, 64, 6, 0, 0, 10, 0, 0,    1,    10, 0, 0,    2,
+  Bytes packet = {0x45, 0, 0, 48, 0, 0, 0, 0, 64, 6, 0, 0, 10,   0, 0,    1,    10,   0,    0, 2,
                   0,    1, 0, 80, 0, 0, 0, 1, 0,  0, 0, 0, 0x70, 2, 0xFF, 0xFF, 0xFF, 0xFC, 0, 0};
   packet.insert(packet.end(), options.begin(), options.end());
   return packet;

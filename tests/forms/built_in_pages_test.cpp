@@ -10,9 +10,7 @@ class BuiltInPagesTest : public TablesTest {
  protected:
   BuiltInPagesTest() { EXPECT_EQ(InitSetupDataTables(payload), Status::Success); }
 
-  efi::HiiHandle PublishBoard() {
-    return firmware.hii.Add(BoardFormSet::PackageList());
-  }
+  efi::HiiHandle PublishBoard() { return firmware.hii.Add(BoardFormSet::PackageList()); }
 
   static BuiltInControl& SomeBuiltInControl() { return BuiltIn().pages.at(1).controls.at(0); }
 
@@ -33,7 +31,8 @@ TEST_F(BuiltInPagesTest, TheSectionIsFoundAmongOthers) {
 TEST_F(BuiltInPagesTest, DamagedDataIsRefusedAndChangesNothing) {
   const size_t pages = Tables().pages.size();
   EXPECT_EQ(InitSetupDataTables(ByteSpan(payload).first(payload.size() / 2)), Status::InvalidParameter);
-  for (size_t field = offsetof(SetupDataHeader, pageTable); field < sizeof(SetupDataHeader); field += sizeof(uint32_t)) {
+  for (size_t field = offsetof(SetupDataHeader, pageTable); field < sizeof(SetupDataHeader);
+       field += sizeof(uint32_t)) {
     Bytes damaged = payload;
     CopyBytes(MutableByteSpan(damaged).subspan(field), BytesOf(UINT32_MAX));
     EXPECT_EQ(InitSetupDataTables(damaged), Status::InvalidParameter) << "header field " << field;

@@ -247,10 +247,13 @@ TEST_F(PppoeTest, FailsSoonAndLeavesNothingOpen) {
       {"tag beyond the frame", spoil(Pado, "01040002", "01040003"), 6, 0, 0, 3},
       {"session refused", spoil(Pads, "0104", "0201"), 1, 6, 0, 3},
       {"session of another service", spoil(Pads, "000442494F53", "0000"), 1, 1, 1, 0},
-      {"session frames from a stranger", [](Outgoing& out) { out.header.source[0] += out.header.code == Session; }, 1, 1, 1, 20},
+      {"session frames from a stranger", [](Outgoing& out) { out.header.source[0] += out.header.code == Session; }, 1,
+       1, 1, 20},
       {"no verdict on the login", spoil(Session, "C02302", "C02309"), 1, 1, 1, 25},
       {"PADT during the login",
-       [](Outgoing& out) { out = out.payload.starts_with("C023") ? Outgoing{{Network::kMac, kPeer, Padt, kSession}, ""} : out; },
+       [](Outgoing& out) {
+         out = out.payload.starts_with("C023") ? Outgoing{{Network::kMac, kPeer, Padt, kSession}, ""} : out;
+       },
        1, 1, 0, 0},
   };
   for (const auto& test : kCases) {

@@ -160,7 +160,8 @@ struct Network::TcpChild : efi::Tcp4, Child {
     network->requests.emplace_back(request);
     netupdate::TakeUntil(request, " ");
     const auto response = network->responses.find(std::string(netupdate::TakeUntil(request, " ")));
-    unsent += response != network->responses.end() ? response->second : "HTTP/1.1 404 No\r\nContent-Length: 2\r\n\r\nno";
+    unsent +=
+        response != network->responses.end() ? response->second : "HTTP/1.1 404 No\r\nContent-Length: 2\r\n\r\nno";
     closed = network->closesAfterResponse;
     return Complete(token, Status::Success);
   }

@@ -34,7 +34,8 @@ TEST(Dns, QueryHasTheLabelsOfAValidName) {
   EXPECT_EQ(*BuildDnsQuery(0x1234, "ab.c"), Hex("1234 0100 0001 0000 0000 0000 02 6162 01 63 00 0001 0001"));
   const std::string label(31, 'a'), longest = label + '.' + label + '.' + label + '.' + std::string(14, 'a');
   EXPECT_EQ(BuildDnsQuery(0, longest)->size(), 128u);
-  for (const std::string& name : {longest + 'a', label + 'a', "a..b"s, ""s}) EXPECT_FALSE(BuildDnsQuery(0, name)) << name;
+  for (const std::string& name : {longest + 'a', label + 'a', "a..b"s, ""s})
+    EXPECT_FALSE(BuildDnsQuery(0, name)) << name;
 }
 
 TEST(Dns, ReplyMustAnswerTheQueryWithAnAddress) {

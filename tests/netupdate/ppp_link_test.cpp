@@ -37,7 +37,8 @@ class PppLinkTest : public testing::Test {
  protected:
   State Play(const Script& script) {
     const auto random = []() -> uint32_t { return 0x11223344; };
-    link.emplace(PppLink::Settings{"bob", "seals"}, random, [this](ByteSpan payload) { sent.push_back(HexOf(payload)); });
+    link.emplace(PppLink::Settings{"bob", "seals"}, random,
+                 [this](ByteSpan payload) { sent.push_back(HexOf(payload)); });
     link->Open();
     Expect({"C021 0101000E 010405D4 050611223344"});
     for (const Step& step : script) {
@@ -106,7 +107,8 @@ TEST_F(PppLinkTest, AnswersThePeer) {
       {"CHAP refused", kLinkWithChap + Script{{"C223 04090004"}}, State::LoginRefused},
       {"no DNS servers",
        kLinkWithoutLogin + Script{{"8021 04020010 810600000000 830600000000", {"8021 0103000A 030600000000"}}}},
-      {"asked for a DNS server", kLinkWithoutLogin + Script{{"8021 0101000A 810600000000", {"8021 0401000A 810600000000"}}}},
+      {"asked for a DNS server",
+       kLinkWithoutLogin + Script{{"8021 0101000A 810600000000", {"8021 0401000A 810600000000"}}}},
       {"no address", kLinkWithoutLogin + Script{{"8021 0402000A 030600000000"}}, State::IpcpFailed},
       {"keep-alive, traffic and the unknown",
        kUp + Script{{"C021 09050009 55667788 AA", {"C021 0A050009 11223344 AA"}},
@@ -116,7 +118,8 @@ TEST_F(PppLinkTest, AnswersThePeer) {
                     {"C021 63070004 0000", {"C021 07070008 63070004"}},
                     {100}},
        State::Up},
-      {"link negotiated anew", kUp + Script{{"C021 01080004", {"C021 0103000E 010405D4 050611223345", "C021 02080004"}}}},
+      {"link negotiated anew",
+       kUp + Script{{"C021 01080004", {"C021 0103000E 010405D4 050611223345", "C021 02080004"}}}},
       {"terminated", kUp + Script{{"C021 05080004", {"C021 06080004"}}}, State::LcpFailed},
   };
   for (const auto& [what, script, state] : kCases) {
@@ -126,9 +129,10 @@ TEST_F(PppLinkTest, AnswersThePeer) {
 }
 
 TEST_F(PppLinkTest, AdoptsTheAddressesThatThePeerOffers) {
-  const Script script = {{"8021 03020010 03060A000005 81060A000001", {"8021 01030016 03060A000005 81060A000001 830600000000"}},
-                         {"8021 02030004"},
-                         kPeerAddress};
+  const Script script = {
+      {"8021 03020010 03060A000005 81060A000001", {"8021 01030016 03060A000005 81060A000001 830600000000"}},
+      {"8021 02030004"},
+      kPeerAddress};
   EXPECT_EQ(Play(kLinkWithoutLogin + script), State::Up);
   EXPECT_EQ(Ipv4Text(link->addresses().own), "10.0.0.5");
   EXPECT_EQ(Ipv4Text(link->addresses().primaryDns), "10.0.0.1");

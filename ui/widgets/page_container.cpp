@@ -210,7 +210,8 @@ void CPageContainer::Navigate(UiEvent event) {
   const bool outermost = !container || container->HasClassTag(CRootControl::kClassTag);
   const bool around = move == Move::Around || (outermost && move != Move::OnAndLeave);
   const Direction direction = DirectionOf(*KeyOfEvent(event));
-  const Ref<CElement> next(around ? FindFocusableAround(*current, direction) : FindFocusableBeside(*current, direction));
+  const Ref<CElement> next(around ? FindFocusableAround(*current, direction)
+                                  : FindFocusableBeside(*current, direction));
   if (next) {
     GetFocusManager().SetFocus(next.get());
     next->SendEventUp(UiEvent::KeepFocusVisible);
