@@ -46,6 +46,9 @@ TEST_F(BoardHandlersTest, ARequestedResetHappensAtThePowerOnScreen) {
   EXPECT_TRUE(Run(showPowerOnScreen));
 
   request = {true, static_cast<uint8_t>(efi::ResetType::Warm)};
+  // A reset does not come back. Leaving at once also keeps the key poll that would run meanwhile off the abandoned
+  // stack.
+  firmware.onReset = [this] { Halt(); };
   EXPECT_FALSE(Run(showPowerOnScreen));
   EXPECT_THAT(firmware.resets, testing::ElementsAre(efi::ResetType::Warm));
   EXPECT_FALSE(request.pending);

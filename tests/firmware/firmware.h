@@ -1,6 +1,8 @@
 // A whole fake firmware, on which the driver's real code runs in the host tests.
 #pragma once
 
+#include <functional>
+
 #include "tests/firmware/clock.h"
 #include "tests/firmware/display.h"
 #include "tests/firmware/handles.h"
@@ -35,8 +37,9 @@ class Firmware : public Single<Firmware> {
 
   // Printed too when the environment has SHOW_LOG.
   std::vector<std::string> log;
-  // ResetSystem only records, and returns.
+  // ResetSystem records, runs onReset, and returns unless onReset leaves.
   std::vector<efi::ResetType> resets;
+  std::function<void()> onReset;
 
   Pool pool{bootServices};
   Clock clock{bootServices, runtimeServices};
@@ -51,7 +54,10 @@ class Firmware : public Single<Firmware> {
   Display display{system.consoleOutHandle};
 
  private:
-  void ResetSystem(efi::ResetType type, Status, size_t, const void*) { resets.push_back(type); }
+  void ResetSystem(efi::ResetType type, Status, size_t, const void*) {
+    resets.push_back(type);
+    if (onReset) onReset();
+  }
   Status CalculateCrc32(const void* data, size_t size, uint32_t* crc32);
 
   std::vector<std::pair<std::string, std::function<void()>>> logActions_;
