@@ -14,6 +14,8 @@
 
 namespace {
 
+// How often a halt that is due looks again whether the code under test has left its notifications.
+constexpr Microseconds kHaltRetry = 1ms;
 constexpr Guid kSetupDataSection = "FE612B72-203C-47B1-8560-A66D946EB371"_guid;
 
 class ScriptedSetup final : public engine::GraphicalSetup {
@@ -54,9 +56,7 @@ void DriverTest::StartDriverWithoutSetupScreens() {
 bool DriverTest::Run(const std::function<void()>& code, Microseconds patience) {
   // A halt abandons the stack with all that it owns, as a kernel does.
   const __lsan::ScopedDisabler abandonedMemoryIsNoLeak;
-  firmware.clock.After(patience, [this, run = runs_] {
-    if (run == runs_) Halt();
-  });
+  firmware.clock.After(patience, [this, run = runs_] { HaltOutsideNotifications(run); });
   const ScopeExit cancelTimeLimit([this] { ++runs_; });
   if (setjmp(halted_) != 0) return false;
   code();
@@ -64,6 +64,17 @@ bool DriverTest::Run(const std::function<void()>& code, Microseconds patience) {
 }
 
 void DriverTest::Halt() { std::longjmp(halted_, 1); }
+
+void DriverTest::HaltOutsideNotifications(unsigned run) {
+  if (run != runs_) return;
+  // A notification that is cut short keeps its event's handler alive for ever, which the leak check rightly reports.
+  // The halt therefore waits for the code to be back at application level, where a looping loader would be caught.
+  if (firmware.clock.Priority() != efi::Tpl::Application) {
+    firmware.clock.After(kHaltRetry, [this, run] { HaltOutsideNotifications(run); });
+    return;
+  }
+  Halt();
+}
 
 std::optional<Status> DriverTest::RunBootFlow(Microseconds patience) {
   std::optional<Status> status;

@@ -48,6 +48,8 @@ class DriverTest : public FirmwareTest {
 
  private:
   efi::HiiFont font_ = MakeFakeFont();
+  void HaltOutsideNotifications(unsigned run);
+
   std::jmp_buf halted_;
   unsigned runs_ = 0;
 };
