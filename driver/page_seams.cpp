@@ -35,7 +35,7 @@ class SetupScreens final : public forms::SetupScreens {
   void OnLoadOptimizedDefaultsKey() override { pages::OnLoadOptimizedDefaultsKey(); }
   void OpenFanTuningPage() override { pages::OpenFanTuningPage(); }
   void OnPlimModeKey() override {}
-  void OnBootMenuKey() override {}
+  void OnBootMenuKey() override { pages::OnBootMenuKey(); }
   void OnSaveKey() override { pages::OnSaveKey(); }
   void CaptureScreenHotKey() override { pages::CaptureScreenHotKey(); }
   void OnEscapeKey() override { pages::OnEscapeKey(); }

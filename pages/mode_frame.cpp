@@ -54,6 +54,8 @@ ModeFrame BuildModeFrame(Str title) {
   return {tree, &root[Row::Buttons]};
 }
 
+bool IsModeFrame(const PageItemNode& node) { return node.layoutId == Row::Root; }
+
 void AddBottomBar(PageItemNode& root, std::initializer_list<BarButton> buttons) {
   AppendItem(root, {.kind = WidgetKind::StateImage, .place = {0, 700, 1024, 1}, .style = style::kLine});
   PageItemNode& bar =

@@ -13,6 +13,8 @@ struct ModeFrame {
 
 // The root and the top bar. Tab goes round the root's children, so the mode's contents come next.
 ModeFrame BuildModeFrame(Str title);
+// Whether the node is the root of a tree that BuildModeFrame made: the advanced or the easy mode.
+bool IsModeFrame(const PageItemNode& node);
 
 struct BarButton {
   Str text;

@@ -7,10 +7,12 @@
 #include "forms/values/changes.h"
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/dialogs/boot_device_popup.h"
 #include "pages/dialogs/change_review.h"
 #include "pages/dialogs/language_chooser.h"
 #include "pages/dialogs/message_box.h"
 #include "pages/front/front_page.h"
+#include "pages/mode_frame.h"
 #include "pages/screen_stack.h"
 #include "pages/tools/flash_tool.h"
 #include "uefi/log.h"
@@ -59,7 +61,10 @@ void CommitPendingEdit() { ui::GetFocusManager().SetFocus(ui::GetFocusManager().
 
 }  // namespace
 
-bool IsModePageOnScreen() { return IsAdvancedModeOnScreen(); }
+bool IsModePageOnScreen() {
+  const PageItemNode* top = TopScreen();
+  return top && IsModeFrame(*top);
+}
 
 bool SaveConfiguration() {
   if (const Status status = SaveFrontPageLayoutOrder(); Failed(status)) Log("tile order not saved: {}", status);
@@ -160,6 +165,11 @@ void OnSaveKey() {
   if (!IsModePageOnScreen()) return;
   CommitPendingEdit();
   ShowSaveAndResetReview();
+}
+
+// The boot menu belongs to the easy mode; the advanced mode has the boot page instead.
+void OnBootMenuKey() {
+  if (IsModePageOnScreen() && !IsAdvancedModeOnScreen()) OpenBootDevicePopup();
 }
 
 void OnEscapeKey() {

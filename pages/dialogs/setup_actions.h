@@ -29,6 +29,7 @@ void OnGeneralHelpKey();
 void OnLoadPreviousValuesKey();
 void OnLoadOptimizedDefaultsKey();
 void OnSaveKey();
+void OnBootMenuKey();
 void OnEscapeKey();
 
 }  // namespace pages

@@ -5,6 +5,7 @@
 #include "pages/dialogs/boot_device_popup.h"
 #include "pages/dialogs/edit_box_dialog.h"
 #include "pages/dialogs/progress_popup.h"
+#include "pages/mode_frame.h"
 #include "pages/screen_stack.h"
 #include "tests/pages/setup_fixture.h"
 
@@ -233,6 +234,29 @@ TEST_F(BootDevicePopupTest, AnEmptyListBootsNothing) {
     for (const fake::Key key : {fake::Key(ScanCode::Down), fake::Key(u'+'), fake::Key(kEnter)}) Press(key);
   });
   EXPECT_THAT(started, IsEmpty());
+}
+
+// F8 belongs to the easy mode, which is the other screen that the mode frame makes.
+TEST_F(BootDevicePopupTest, F8OnTheEasyModeListsOnlyTheEnabledEntries) {
+  AddMixedOptions();
+  InSetup([&] {
+    Press(ScanCode::F8);
+    EXPECT_TRUE(NoPopupIsOpen()) << "the advanced mode has its boot page instead";
+
+    const pages::PageTree easyMode = pages::BuildModeFrame(Str::PlimModeButton).root;
+    pages::ShowPageTree(*easyMode);
+    Settle();
+    Press(ScanCode::F8);
+    EXPECT_TRUE(Shows(u"Boot Menu") && Shows(u"Zero") && Shows(u"Two"));
+    EXPECT_FALSE(Shows(u"Disabled first") || Shows(u"Disabled too") || Shows(u"Hidden"));
+    SaveScreenshot("boot_menu_key");
+    const pages::PageItemNode* menu = pages::TopScreen();
+    Press(ScanCode::F8);
+    EXPECT_EQ(pages::TopScreen(), menu) << "not a second menu over the first";
+    ClickText(u"Two");
+    EXPECT_TRUE(NoPopupIsOpen() && pages::CurrentPage() == easyMode.get());
+  });
+  EXPECT_THAT(started, ElementsAre(u"Two"));
 }
 
 TEST_F(BootDevicePopupTest, AtPowerOnEscBootsTheFirstEnabledEntry) {
