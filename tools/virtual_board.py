@@ -1,7 +1,9 @@
 """The virtual board as a QEMU command line, shared by the launcher and the end-to-end tests."""
 
+import functools
 import os
 import re
+import subprocess
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -13,7 +15,7 @@ FIRMWARE = BUILD / "firmware"
 SAMPLE_LOADER = FIRMWARE / "guest" / "loader.efi"
 
 
-@dataclass
+@dataclass(slots=True)
 class Hardware:
     code: Path
     variables: Path
@@ -47,6 +49,25 @@ def build_setting(name):
     return re.search(f"^{name}:STRING=(.*)$", cache, re.MULTILINE)[1]
 
 
+# Long enough for a processor that cannot run the firmware to stop at its first instructions.
+KVM_PROBE_SECONDS = 3
+
+
+@functools.cache
+def _accelerator():
+    """KVM where it can run the firmware. Some hosts offer /dev/kvm yet stop at the reset vector, as nested virtual
+    machines do that cannot execute from flash; those and hosts without it emulate."""
+    if not os.access("/dev/kvm", os.R_OK | os.W_OK):
+        return "tcg"
+    probe = ["qemu-system-x86_64", "-nodefaults", "-machine", "q35", "-m", "64", "-accel", "kvm", "-display", "none",
+             "-drive", f"if=pflash,format=raw,readonly=on,file={_escaped(FIRMWARE / 'code.fd')}"]
+    try:
+        errors = subprocess.run(probe, capture_output=True, timeout=KVM_PROBE_SECONDS).stderr
+    except subprocess.TimeoutExpired as running:
+        errors = running.stderr or b""
+    return "tcg" if b"KVM internal error" in errors else "kvm"
+
+
 def _escaped(path):
     return str(path).replace(",", ",,")
 
@@ -55,7 +76,7 @@ def qemu_command(hardware):
     width, height = hardware.resolution
     command = [
         "qemu-system-x86_64", "-name", "Velmora Setup", "-nodefaults", "-machine", "q35", "-m", "512",
-        "-accel", "kvm" if os.access("/dev/kvm", os.R_OK | os.W_OK) else "tcg",
+        "-accel", _accelerator(),
         "-drive", f"if=pflash,format=raw,file={_escaped(hardware.code)}" + ",readonly=on" * hardware.write_protected,
         "-drive", f"if=pflash,format=raw,file={_escaped(hardware.variables)}",
         "-chardev", f"file,id=diagnostics,append=on,path={_escaped(hardware.diagnostics)}",

@@ -72,7 +72,7 @@ def test_the_boot_page_decides_what_boots(machine):
 
 
 def enter_with_network(machine):
-    machine.hardware.network = "user"
+    machine.hardware.network_cards = ["user,restrict=on"]
     setup.preset(machine, "NetworkStackVar", enabled=1)
     setup.enter_advanced_mode(machine)
     setup.open_tab(machine, "Advanced")

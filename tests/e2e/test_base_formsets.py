@@ -2,6 +2,8 @@
 
 import re
 
+from tests.e2e import setup_screens as setup
+
 PLATFORM_SETUP = "93039971-8545-4B04-B45E-32EB8326040E"
 TITLES = ("IPv4", "IPv6", "VLAN", "iSCSI", "HTTP Boot", "Secure Boot")
 STORES = ("IP4_CONFIG2_IFR_NVDATA", "IP6_CONFIG_IFR_NVDATA", "VlanNvData", "ISCSI_CONFIG_IFR_NVDATA",
@@ -9,7 +11,8 @@ STORES = ("IP4_CONFIG2_IFR_NVDATA", "IP6_CONFIG_IFR_NVDATA", "VlanNvData", "ISCS
 
 
 def test_every_formset_is_parsed_and_its_values_are_read_through_routing(machine):
-    machine.hardware.network = "user"
+    machine.hardware.network_cards = ["user,restrict=on"]
+    setup.preset(machine, "NetworkStackVar", enabled=1)
     machine.change_firmware(add=["form_census"])
     machine.power_on()
     machine.wait_for("option started")
