@@ -11,6 +11,13 @@ MOST_ROWS = 60
 _FACTORY = {variable["name"]: variable
             for variable in json.loads((FIRMWARE / "generated/board/settings/board.json").read_text())}
 
+DIALOG_BAND = (0x2B, 0x2C, 0x2D)
+
+
+def wait_for_dialog(machine):
+    """Until the band behind a dialog is on the screen, from when the dialog takes keys."""
+    machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) == DIALOG_BAND)
+
 
 def preset(machine, name, **members):
     """Changes members of one of the board's variables, while the board is off."""

@@ -11,18 +11,13 @@ from tests.e2e.passwords import answer, dismiss, install_passwords
 PLIM_UPDATE_VENDOR = "96569704-FCF8-4D11-9972-95C0E1FF65B7"
 BOOT_TO_FIRMWARE_UI = struct.pack("<Q", 1)
 CLOCK = (120, 58)
-DIALOG_BAND = (0x2B, 0x2C, 0x2D)
-
-
-def wait_for_dialog(machine):
-    machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) == DIALOG_BAND)
 
 
 def press_f8(machine):
     machine.wait_for("waiting for hot keys")
     machine.press("f8")
     machine.wait_for("menu shown: Please select boot device:")
-    wait_for_dialog(machine)
+    setup.wait_for_dialog(machine)
 
 
 def test_f8_at_power_on_boots_the_row_that_was_chosen(machine):
@@ -50,7 +45,7 @@ def open_security_page(machine):
 
 def fill_password_dialog(machine, *fields):
     machine.wait_for("password dialog shown")
-    wait_for_dialog(machine)
+    setup.wait_for_dialog(machine)
     for text in fields:
         machine.press_each(*text, "enter")
     machine.press("enter")
@@ -153,7 +148,7 @@ def test_the_clock_opens_its_popup_and_save_sets_it(machine):
     setup.enter_advanced_mode(machine)
     machine.click(*CLOCK)
     machine.wait_for("date and time shown")
-    wait_for_dialog(machine)
+    setup.wait_for_dialog(machine)
     machine.press_each("1", "right", *"31", "right", *"2024", "right", "2", "down", *"12", "down", "enter")
     machine.wait_for("clock set: success")
     now = machine.qmp("qom-get", path="/machine", property="rtc-time")
@@ -170,7 +165,7 @@ def test_a_repair_shows_its_progress_asks_for_a_name_and_leads_to_the_drivers_fo
     machine.wait_for("progress shown: Rebuilding")
     machine.wait_for("array rebuilt: success")
     machine.wait_for("edit box shown: Edit Box")
-    wait_for_dialog(machine)
+    setup.wait_for_dialog(machine)
     machine.press_each(*"-2", "enter")
     machine.wait_for("array named: data-2$")
     machine.wait_for("box shown: Driver Health: .*One disk was out of step")

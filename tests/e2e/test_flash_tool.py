@@ -1,0 +1,138 @@
+"""The board's own tools: the flash tool, which writes a signed update and restarts in it, and the screen capture."""
+
+import io
+
+import pytest
+from PIL import Image, ImageChops
+
+from tests.e2e import setup_screens as setup
+from tools.virtual_board import FIRMWARE
+
+UPDATE = FIRMWARE / "update.CAP"
+POINTER_AREA = 32 * 32
+
+
+def area(box):
+    left, top, right, bottom = box
+    return (right - left) * (bottom - top)
+
+
+def junk():
+    return b"\x55" * 70_000
+
+
+def tampered():
+    """The update with one bit of its payload flipped, after it was signed."""
+    damaged = bytearray(UPDATE.read_bytes())
+    damaged[len(damaged) // 2] ^= 0x01
+    return bytes(damaged)
+
+
+def open_flash_tool(machine):
+    setup.open_tab(machine, "Tool")
+    setup.open_row(machine, "Velmora Plim Flash Utility")
+    version = machine.wait_for("flash tool shown: version (.*)")[1]
+    machine.wait_for("update method popup shown")
+    # The first press selects the storage devices, and the second goes on with them.
+    machine.press_each("enter", "enter")
+    return version
+
+
+def choose_file_in_folder(machine, folder):
+    """From the list of drives: the stick, then the folder, then the one file in it."""
+    machine.press("enter")
+    machine.wait_for(r"folder shown: fs0:\\$")
+    machine.press("enter")
+    machine.wait_for(rf"folder shown: fs0:\\{folder}\\")
+    machine.press_each("down")
+    machine.press("enter")
+    machine.wait_for("box shown: .*: Do you want to read this file?")
+    machine.press("enter")
+
+
+def test_a_signed_update_is_flashed_and_the_board_restarts_in_it_with_its_settings(machine):
+    machine.add_stick({"BIOS/NEW.CAP": UPDATE.read_bytes()})
+    setup.preset(machine, "Setup", **{"sataHotPlug[1]": 1})
+    setup.enter_advanced_mode(machine)
+    running = open_flash_tool(machine)
+
+    choose_file_in_folder(machine, "BIOS")
+    information = machine.wait_for(r"box shown: .*: BIOS information:\s+Model: (.*)\s+Ver\. (\d+)")
+    assert int(information[2]) > int(running)
+    machine.press("enter")
+    machine.wait_for("flashing")
+    machine.wait_for("box shown: : Update successfully! System will be reset!")
+
+    setup.press_del(machine)
+    assert open_flash_tool(machine) == information[2]
+    assert setup.stored(machine, "Setup", "sataHotPlug[1]") == 1
+
+
+def test_a_capsule_handed_over_at_power_on_is_flashed_unasked(machine):
+    machine.hardware.capsule = UPDATE
+    setup.prepare_advanced_mode(machine)
+    machine.power_on()
+    running = machine.wait_for("flash tool shown: version (.*)")[1]
+    machine.wait_for("flashing")
+    written = machine.wait_for("flash written: version (.*)")[1]
+    assert int(written) > int(running)
+
+    setup.press_del(machine)
+    assert open_flash_tool(machine) == written
+
+
+def test_a_recovery_start_opens_the_tool_and_leaving_it_resets(machine):
+    machine.hardware.recovery = True
+    machine.power_on()
+    machine.wait_for("flash tool shown")
+    machine.press("esc")
+    machine.wait_for("box shown: .*: Do you want to leave Plim Flash?")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+    machine.wait_for("resetting")
+    machine.wait_for("waiting for hot keys")
+
+
+@pytest.mark.parametrize("image, refusal", [
+    (junk, "Selected file is not a UEFI BIOS!"),
+    (tampered, "Selected file is not a proper BIOS!"),
+], ids=["junk", "tampered"])
+def test_a_refused_file_leaves_the_flash_alone_and_the_tool_usable(machine, image, refusal):
+    machine.add_stick({"BIOS/NEW.CAP": image()})
+    code = machine.hardware.code.read_bytes()
+    setup.enter_advanced_mode(machine)
+    open_flash_tool(machine)
+
+    choose_file_in_folder(machine, "BIOS")
+    machine.wait_for(f"box shown: .*: {refusal}")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+    machine.press("esc")
+    machine.wait_for("box shown: .*: Do you want to leave Plim Flash?")
+    machine.press("enter")
+    machine.wait_for("flash tool left")
+    assert machine.hardware.code.read_bytes() == code
+
+
+def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(machine):
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Boot")
+    machine.press("f12")
+    machine.wait_for("box shown: Screen Capture Failed: Please ensure that USB flash drive")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+
+    stick = machine.add_stick()
+    screen = machine.settled_screen()
+    machine.press("f12")
+    machine.wait_for("capture popup shown: 1 drives")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+    name = machine.wait_for(r"box shown: Screen Capture Successfully: Image saved in fs\d+:\\(\w+\.BMP)")[1]
+    picture = stick.read(name)
+    assert len(picture) == 3_145_782
+    with Image.open(io.BytesIO(picture)) as file:
+        saved = file.convert("RGB")
+    # The pointer is drawn over the screen, not into it.
+    differing = ImageChops.difference(saved, screen).getbbox()
+    assert differing is None or area(differing) <= POINTER_AREA
