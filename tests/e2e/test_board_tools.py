@@ -1,4 +1,5 @@
-"""The board's own tools: the flash tool, which writes a signed update and restarts in it, and the screen capture."""
+"""The board's own tools: the flash tool, which writes a signed update and restarts in it, the screen capture and the
+tuning profiles on a USB stick."""
 
 import io
 
@@ -136,3 +137,55 @@ def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(ma
     # The pointer is drawn over the screen, not into it.
     differing = ImageChops.difference(saved, screen).getbbox()
     assert differing is None or area(differing) <= POINTER_AREA
+
+
+def open_profile_page(machine):
+    setup.open_tab(machine, "Tool")
+    setup.open_row(machine, "Velmora Tuning Profile")
+    machine.wait_for("profile page shown")
+
+
+def answer_box(machine, message):
+    machine.wait_for(f"box shown: .*{message}")
+    setup.wait_for_dialog(machine)
+    machine.press_each("enter")
+
+
+def save_as(machine, chord, name):
+    machine.press(chord)
+    machine.wait_for("edit box shown")
+    setup.wait_for_dialog(machine)
+    machine.press_each(*name, "enter")
+
+
+def leave_profile_page(machine):
+    machine.press("esc")
+    answer_box(machine, "Do you want to exit Tuning Profile?")
+    machine.wait_for("profile page left")
+
+
+def test_a_profile_on_a_stick_brings_a_setting_back_and_the_list_names_it(machine):
+    stick = machine.add_stick()
+    setup.preset(machine, "Setup", **{"sataHotPlug[1]": 1})
+    setup.enter_advanced_mode(machine)
+    open_profile_page(machine)
+    save_as(machine, "f2", "MYOC")
+    answer_box(machine, r"BIOS settings saved: fs0:\\MYOC\.CMO")
+    save_as(machine, "ctrl+f2", "MYOC")
+    answer_box(machine, r"BIOS settings saved: fs0:\\MYOC_setting\.txt")
+    leave_profile_page(machine)
+    listing = stick.read("MYOC_setting.txt").decode("utf-16")
+    assert "\r\nSATA6G_2 [Enabled]\r\n" in listing
+
+    machine.power_off()
+    setup.preset(machine, "Setup", **{"sataHotPlug[1]": 0})
+    machine.power_on()
+    setup.press_del(machine)
+    open_profile_page(machine)
+    machine.press("enter")
+    answer_box(machine, "Do you want to load the BIOS settings?")
+    answer_box(machine, "BIOS settings loaded successfully!")
+    leave_profile_page(machine)
+    setup.save_and_reset(machine)
+    machine.wait_for("waiting for hot keys")
+    assert setup.stored(machine, "Setup", "sataHotPlug[1]") == 1
