@@ -54,7 +54,9 @@ def test_the_boot_page_decides_what_boots(machine):
 
     machine.press("end")
     machine.wait_for("row focused")
-    machine.press("up", "enter")
+    machine.press("up")
+    machine.wait_for("row focused")
+    machine.press("enter")
     machine.wait_for("loader started")
     machine.press("enter")
     machine.wait_for("option returned")
