@@ -11,7 +11,7 @@
 #include "forms/tables/form_tables.h"
 #include "forms/values/question_callbacks.h"
 #include "pages/advanced/advanced_mode.h"
-#include "pages/board/fan_control.h"
+#include "pages/board/board_values.h"
 #include "pages/dialogs/setting_changes.h"
 #include "pages/favorites/favorite_list.h"
 #include "pages/run_state.h"
@@ -43,7 +43,7 @@ Status LoadSetupData() {
     engine::SetVariableAs<uint16_t>(*saved, 0);
   TakeEntryVariableSnapshot();
   LoadFavoriteList();
-  LoadFanSettings();
+  InitSystemInfoSources();
   return Status::Success;
 }
 
