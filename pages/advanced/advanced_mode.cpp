@@ -1,5 +1,6 @@
 #include "pages/advanced/advanced_mode.h"
 
+#include "pages/advanced/monitor_panel.h"
 #include "pages/advanced/page_navigation.h"
 #include "pages/board/fan_tuning_page.h"
 #include "pages/dialogs/change_review.h"
@@ -9,6 +10,7 @@
 #include "pages/run_state.h"
 #include "pages/screen_stack.h"
 #include "pages/theme/advanced_styles.h"
+#include "pages/theme/monitor_styles.h"
 
 namespace pages {
 namespace {
@@ -59,7 +61,7 @@ constexpr PageLayoutEntry kLayout[] = {
      .kind = WidgetKind::StaticText,
      .place = {50, 514, 777, 90},
      .style = style::kHelpLine},
-    {.id = Row::Monitor, .kind = WidgetKind::Page, .place = {844, 80, 180, 608}, .style = style::kSurface},
+    {.id = Row::Monitor, .kind = WidgetKind::Page, .place = {844, 80, 180, 608}, .style = style::kMonitorPanel},
 };
 
 struct AdvancedMode {
@@ -76,6 +78,7 @@ void BuildAdvancedModeTree() {
   PageItemNode& root = *frame.root;
   AppendLayout(*frame.topButtons, kTopButtons);
   AppendLayout(root, kLayout);
+  BuildHardwareMonitorPanel(root[Row::Monitor]);
   AddBottomBar(root, {{Str::LastModifiedButton, ShowLastModifiedPage}});
   root.record.onCancel = GoBackOrAskToQuit;
   root.record.onTick = TickRefreshIntervals;

@@ -1,8 +1,10 @@
 #include "pages/advanced/question_rows.h"
 
+#include "forms/tables/form_tables.h"
 #include "forms/tables/op_accessors.h"
 #include "pages/advanced/question_edits.h"
 #include "pages/advanced/question_refresh.h"
+#include "pages/board/board_values.h"
 #include "pages/screen_stack.h"
 #include "pages/theme/form_styles.h"
 
@@ -12,6 +14,8 @@ namespace {
 using forms::ControlType;
 
 constexpr std::u16string_view kSeparatorText = u":--:";
+// Page ticks between two readings of the board's values.
+constexpr unsigned kReadoutTicks = 3;
 
 struct ValueWidget {
   ControlType type;
@@ -68,11 +72,49 @@ PageItemNode& AddButtonRow(PageItemNode& body, const QuestionPtr& question) {
   return row;
 }
 
+// The tuning pages show what the hardware runs at beside the settings that change it.
+std::optional<BoardValueKind> FindBoardValue(const forms::ControlRecord& control) {
+  const forms::PageRecord* page = forms::GetPageRecord(control.page);
+  const bool onTuningPage = page && (page->formId == static_cast<efi::FormId>(efi::BoardForm::Tuning) ||
+                                     page->formId == static_cast<efi::FormId>(efi::BoardForm::MemoryTimings));
+  if (!onTuningPage || (control.type != ControlType::OneOf && control.type != ControlType::String)) return std::nullopt;
+  return IsBoardValueKey(control.prompt);
+}
+
+void AddBoardReadouts(PageItemNode& row, efi::StringId key, BoardValueKind kind) {
+  std::vector<BoardValueKind> shown;
+  if (kind == BoardValueKind::Voltage) {
+    shown = {kind};
+  } else {
+    for (int channel = 0; channel <= static_cast<int>(std::min(kind, kLastChannel)); ++channel) {
+      shown.push_back(static_cast<BoardValueKind>(channel));
+    }
+  }
+  std::vector<PageItemNode*> readouts;
+  for (BoardValueKind each : shown) {
+    const Style style = each == BoardValueKind::Voltage ? Style(style::kVoltageReadout) : style::kTimingReadout;
+    readouts.push_back(&row.AppendChild(WidgetKind::StaticText, style).ShowText([key, each] {
+      return FormatBoardValueText(key, each);
+    }));
+  }
+  row.record.onTick = [readouts, ticks = 0u]() mutable {
+    if (++ticks % kReadoutTicks != 0) return;
+    for (PageItemNode* readout : readouts) readout->Refresh();
+  };
+}
+
 PageItemNode& AddSettingRow(PageItemNode& body, const QuestionPtr& question) {
   PageItemNode& row = body.AppendChild(WidgetKind::Grid, style::kRow);
-  AddPrompt(row, WidgetKind::StaticText, style::kPrompt, question).record.onEvent = [&row](ui::WidgetEvent& event) {
+  const auto boardValue = FindBoardValue(question->control);
+  Style promptStyle = style::kPrompt;
+  if (boardValue) {
+    promptStyle = *boardValue == BoardValueKind::Voltage ? Style(style::kPromptBesideVoltage)
+                                                         : Style(style::kPromptBesideTimings);
+  }
+  AddPrompt(row, WidgetKind::StaticText, promptStyle, question).record.onEvent = [&row](ui::WidgetEvent& event) {
     if (event.code == ui::ItemEvent::TextClicked) FocusItem(row);
   };
+  if (boardValue) AddBoardReadouts(row, question->control.prompt, *boardValue);
   for (const ValueWidget& widget : kValueWidgets) {
     if (widget.type != question->control.type) continue;
     AddValue(row, widget.kind, widget.style, question).record.onActivate = [question](const ui::WidgetEvent& event) {
@@ -102,7 +144,7 @@ PageItemNode& AddRow(PageItemNode& body, const QuestionPtr& question) {
 PageItemNode& BuildQuestionGroup(PageItemNode& body, const QuestionPtr& question) {
   PageItemNode& row = AddRow(body, question);
   row.record.access = [question] { return question->ComputeItemAccessState(); };
-  row.record.onTick = MakePeriodicRefresh(row, question);
+  if (auto refresh = MakePeriodicRefresh(row, question)) row.record.onTick = std::move(refresh);
   return row;
 }
 

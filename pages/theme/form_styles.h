@@ -67,6 +67,22 @@ constexpr auto InValueColumn(const std::array<ui::AttributeRecord, kCount>& base
   return Extend(base, {{Attribute::Width, kValueWidth}, {Attribute::Height, kRowHeight}});
 }
 
+// The board's live readings of some settings stand between the prompt and the value: one per memory channel, or a
+// voltage.
+inline constexpr int kTimingReadoutWidth = 64;
+inline constexpr int kVoltageReadoutWidth = 96;
+inline constexpr int kReadoutGap = 16;
+constexpr auto Readout(int width) {
+  return Extend(Label(font_size::kBody, color::kAccent, Alignment::End),
+                {{Attribute::Width, width}, {Attribute::Height, kRowHeight}});
+}
+inline constexpr auto kTimingReadout = Readout(kTimingReadoutWidth);
+inline constexpr auto kVoltageReadout = Readout(kVoltageReadoutWidth);
+inline constexpr auto kPromptBesideTimings =
+    Extend(kPrompt, {{Attribute::Width, kPromptWidth - 2 * kTimingReadoutWidth - kReadoutGap}});
+inline constexpr auto kPromptBesideVoltage =
+    Extend(kPrompt, {{Attribute::Width, kPromptWidth - kVoltageReadoutWidth - kReadoutGap}});
+
 inline constexpr auto kOneOfValue = InValueColumn(kDropDownList);
 inline constexpr auto kEditValue = InValueColumn(kEditBox);
 inline constexpr auto kCheckBoxValue = InValueColumn(Label(font_size::kBody, color::kText, Alignment::Center));
