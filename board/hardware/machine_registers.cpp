@@ -57,7 +57,7 @@ uint64_t MachineRegisters::ReadWindow(uint32_t offset, size_t width) {
                            static_cast<uint8_t>(offset >> 12 & 0x7), static_cast<uint8_t>(offset)};
   if ((offset & 0xFFF) >= kLegacyConfigurationSize) return WidthMask(width);
   if (const auto identity = ReadIdentity(address)) return *identity & WidthMask(width);
-  return machine_.Read(efi::AddressSpace::PciConfiguration, address.Encoded(), width);
+  return machine_.Read(efi::AddressSpace::PciConfiguration, address.Encoded(), width) & WidthMask(width);
 }
 
 uint64_t MachineRegisters::Read(efi::AddressSpace space, uint64_t address, size_t width) {

@@ -88,9 +88,9 @@ void BuildHardwareMonitorPanel(PageItemNode& panel) {
                      .place = {kMargin, 0, kContentWidth, kTitleHeight},
                      .style = style::kMonitorTitle,
                      .text = Str::HardwareMonitor});
-  AppendItem(panel, {.kind = WidgetKind::StateImage,
-                     .place = {kMargin, kTitleHeight, kContentWidth, 1},
-                     .style = style::kLine});
+  AppendItem(
+      panel,
+      {.kind = WidgetKind::StateImage, .place = {kMargin, kTitleHeight, kContentWidth, 1}, .style = style::kLine});
   int y = kTitleHeight + kSectionGap / 2;
   for (const MonitorSection& section : kSections) {
     if (y > kTitleHeight + kSectionGap / 2) {

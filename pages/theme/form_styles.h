@@ -69,19 +69,18 @@ constexpr auto InValueColumn(const std::array<ui::AttributeRecord, kCount>& base
 
 // The board's live readings of some settings stand between the prompt and the value: one per memory channel, or a
 // voltage.
-inline constexpr int kTimingReadoutWidth = 64;
-inline constexpr int kVoltageReadoutWidth = 96;
-inline constexpr int kReadoutGap = 16;
+inline constexpr int kTimingReadoutWidth = 72;
+inline constexpr int kVoltageReadoutWidth = 104;
+inline constexpr int kReadoutPadding = 8;
 constexpr auto Readout(int width) {
   return Extend(Label(font_size::kBody, color::kAccent, Alignment::End),
-                {{Attribute::Width, width}, {Attribute::Height, kRowHeight}});
+                {{Attribute::Width, width}, {Attribute::Height, kRowHeight}, {Attribute::PaddingX, kReadoutPadding}});
 }
 inline constexpr auto kTimingReadout = Readout(kTimingReadoutWidth);
 inline constexpr auto kVoltageReadout = Readout(kVoltageReadoutWidth);
 inline constexpr auto kPromptBesideTimings =
-    Extend(kPrompt, {{Attribute::Width, kPromptWidth - 2 * kTimingReadoutWidth - kReadoutGap}});
-inline constexpr auto kPromptBesideVoltage =
-    Extend(kPrompt, {{Attribute::Width, kPromptWidth - kVoltageReadoutWidth - kReadoutGap}});
+    Extend(kPrompt, {{Attribute::Width, kPromptWidth - 2 * kTimingReadoutWidth}});
+inline constexpr auto kPromptBesideVoltage = Extend(kPrompt, {{Attribute::Width, kPromptWidth - kVoltageReadoutWidth}});
 
 inline constexpr auto kOneOfValue = InValueColumn(kDropDownList);
 inline constexpr auto kEditValue = InValueColumn(kEditBox);
