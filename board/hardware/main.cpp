@@ -1,13 +1,11 @@
 // The board's hardware as the setup sees it: sensors and the fan chip, the processor, memory and chipset, and the
 // registers of these that QEMU lacks.
+#include "board/hardware/hardware_monitor.h"
 #include "board/hardware/identity.h"
 #include "board/hardware/machine_registers.h"
 #include "runtime/entry.h"
-#include "uefi/event.h"
-#include "uefi/module_state.h"
-#include "uefi/platform/fan_control.h"
-#include "uefi/protocol.h"
 #include "uefi/services.h"
+#include "uefi/variable.h"
 
 namespace board {
 namespace {
@@ -16,17 +14,6 @@ constexpr uint64_t kBytesPerMegabyte = 1 << 20;
 constexpr uint64_t kPageSize = 4096;
 // Modules come in whole multiples of this, though the firmware keeps a little of the memory for itself.
 constexpr uint64_t kModuleGranule = 128;
-
-struct BoardHardware {
-  FanChip chip;
-  SensorModel sensors{chip};
-  efi::SensorProtocol sensorProtocol{};
-  efi::HardwareMonitorRegisterProtocol chipProtocol{};
-  Event step;
-  Event calibrationRequests;
-};
-
-BoardHardware& State() { return ModuleState<BoardHardware>(); }
 
 bool IsMemory(efi::MemoryType type) {
   return type != efi::MemoryType::Reserved && type != efi::MemoryType::MemoryMappedIo &&
@@ -55,43 +42,6 @@ uint64_t InstalledMegabytes() {
   return (megabytes + kModuleGranule - 1) / kModuleGranule * kModuleGranule;
 }
 
-// What the setup asks of the calibration: the lowest duty at which each fan still turns. All three headers drive
-// their fans by PWM.
-void Calibrate() {
-  efi::FanCalibrateData percents{};
-  efi::FanCalibrateFlag modes{};
-  for (size_t header = 0; header < efi::kFanHeaders; ++header) {
-    percents[header] = State().sensors.LowestTurningPercent(header);
-    modes[header] = percents[header] ? efi::CalibratedMode::Pwm : efi::CalibratedMode::None;
-  }
-  WriteVariable(efi::kFanCalibrateData, kPersistentBootOnly, BytesOf(percents));
-  WriteVariable(efi::kFanCalibrateFlag, kPersistentBootOnly, BytesOf(modes));
-}
-
-Status InstallSensors() {
-  BoardHardware& hardware = State();
-  hardware.sensorProtocol = {
-      [](efi::Sensor sensor) EFIAPI { return State().sensors.TenthsOfDegrees(sensor); },
-      [](efi::Sensor sensor) EFIAPI { return State().sensors.Millivolts(sensor); },
-      [](efi::Sensor sensor) EFIAPI { return State().sensors.RevolutionsPerMinute(sensor); },
-  };
-  hardware.chipProtocol.ReadRegister = [](uint8_t bank, uint8_t index, uint8_t* value) EFIAPI {
-    const auto read = value ? State().chip.Read(bank, index) : std::nullopt;
-    if (!read) return Status::InvalidParameter;
-    *value = *read;
-    return Status::Success;
-  };
-  hardware.chipProtocol.WriteRegister = [](uint8_t bank, uint8_t index, uint8_t value) EFIAPI {
-    return State().chip.Write(bank, index, value) ? Status::Success : Status::InvalidParameter;
-  };
-  hardware.step = TRY(Event::Periodic(SensorModel::kStep, [] { State().sensors.Advance(); }));
-  hardware.calibrationRequests = TRY(Event::OnProtocol(efi::kFanCalibrationRequest, Calibrate));
-  // No fan on this board needs DC.
-  WriteVariable(efi::kSetupHwmFeatures, kVolatileBootOnly, BytesOf(efi::SetupHwmFeatures{}));
-  TRY(InstallProtocol(hardware.sensorProtocol));
-  return InstallProtocol(hardware.chipProtocol).status();
-}
-
 }  // namespace
 }  // namespace board
 
@@ -99,6 +49,6 @@ Status ModuleMain() {
   using namespace board;
   const auto stored = ReadVariableAs<efi::MemorySettingsVariable>(kVariableOf<efi::MemorySettingsVariable>);
   TRY(InstallMachineRegisters(MemoryControllerModel(stored ? std::optional(*stored) : std::nullopt, {true, true})));
-  TRY(InstallSensors());
-  return InstallBoardIdentity(InstalledMegabytes(), State().sensors);
+  TRY(InstallHardwareMonitor());
+  return InstallBoardIdentity(InstalledMegabytes(), BoardSensors());
 }

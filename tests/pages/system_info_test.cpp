@@ -1,7 +1,10 @@
 // The board's readings as the easy mode and the monitor get them, with and without the board's protocols.
 #include "pages/board/system_info.h"
 
+#include "board/hardware/hardware_monitor.h"
+#include "engine/base/format.h"
 #include "pages/board/board_values.h"
+#include "pages/board/fan_control.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/platform/board_readings.h"
 #include "uefi/platform/memory_controller.h"
@@ -195,6 +198,25 @@ TEST_F(SystemInfoTest, DrivesGetTheirConnectorAndADiskBeyondTheTablesIsLeftOut) 
     EXPECT_EQ(GetStorageLine(6), line(u"M.2: ", u"Virtual Disk (128.0GB)"));
     EXPECT_EQ(GetStorageLine(5), line(u"SATA6G_6: ", u"Virtual Disk ATAPI"));
     for (size_t entry : {0, 1, 2, 3}) EXPECT_TRUE(GetStorageLine(entry).ends_with(u"N/A")) << entry;
+  });
+}
+
+TEST_F(SystemInfoTest, TheBoardsFansFollowWhatTheSetupProgramsAndTheCalibrationFindsTheirLowestDuty) {
+  ASSERT_EQ(board::InstallHardwareMonitor(), Status::Success);
+  InSetup([&] {
+    RunFor(10s);
+    const int64_t gentle = ReadBoardValue(BoardValue::CpuFanSpeed);
+    ApplyFanSettings(efi::FanType::Cpu, {.preset = efi::FanPreset::FullSpeed, .mode = efi::FanControlMode::Fixed});
+    RunFor(10s);
+    const int64_t full = ReadBoardValue(BoardValue::CpuFanSpeed);
+    EXPECT_GT(full, gentle + 500);
+    EXPECT_EQ(Line(InfoLine::CpuFan), engine::FormatWideString(u"%d RPM", full));
+    EXPECT_EQ(Line(InfoLine::Chassis2Fan), Join(kGrey, u"N/A"));
+
+    CalibrateFans();
+    EXPECT_EQ(ReadVariableAs<efi::FanCalibrateData>(efi::kFanCalibrateData).ValueOr({}),
+              (efi::FanCalibrateData{15, 19, 0}));
+    EXPECT_EQ(ActiveFanSettings(efi::FanType::Cpu).minimumDuty, PercentToDuty(15));
   });
 }
 
