@@ -4,9 +4,12 @@
 
 #include "engine/base/format.h"
 #include "engine/variables/variables.h"
+#include "forms/values/changes.h"
 #include "pages/board/fan_control.h"
 #include "pages/board/system_info.h"
+#include "pages/run_state.h"
 #include "pages/working_settings.h"
+#include "uefi/event.h"
 #include "uefi/module_state.h"
 #include "uefi/platform/board_readings.h"
 #include "uefi/platform/hardware.h"
@@ -76,6 +79,12 @@ struct BoardValues {
 };
 
 BoardValues& State() { return ModuleState<BoardValues>(); }
+
+// A save compares the memory settings with those of the tuning mode just before, and takes them as the new baseline.
+struct SaveListeners {
+  Event beforeSave;
+  Event saved;
+};
 
 template <typename Table>
 auto FindKey(const Table& table, efi::StringId key) {
@@ -186,6 +195,10 @@ std::optional<MemoryPair> CurrentPair() {
 void InitSystemInfoSources() {
   LoadFanSettings();
   BuildStorageList();
+  CheckOcmrSettingsChanged();
+  SaveListeners& listeners = RunState<SaveListeners>();
+  listeners.beforeSave = Event::OnProtocol(engine::kBeforeSaveEvent, CheckOcmrSettingsChanged).ValueOr({});
+  listeners.saved = Event::OnProtocol(forms::kSavedEvent, SaveOcmrBaseline).ValueOr({});
 }
 
 OcModeSetting GetOcModeSetting() {

@@ -3,6 +3,7 @@
 
 #include "board/hardware/memory_controller.h"
 #include "engine/variables/variables.h"
+#include "forms/values/changes.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/platform/board_readings.h"
 #include "uefi/protocol.h"
@@ -129,6 +130,19 @@ TEST_F(BoardValuesTest, ATuningModePresetsTheMemorySettingsUntilTheyAreChangedBy
     SaveOcmrBaseline();
     CheckOcmrSettingsChanged();
     EXPECT_EQ(GetOcModeSetting().value, efi::TuningMode::PowerSaving);
+  });
+}
+
+TEST_F(BoardValuesTest, SavingAMemorySettingChangedByHandStoresTheModeAsCustomized) {
+  InSetup([] {
+    WorkingSettings<efi::MemorySettingsVariable>()->performanceBoost = 1;
+    EXPECT_TRUE(forms::SaveSetupVariables());
+    EXPECT_EQ(StoredSetup().tuningMode, efi::TuningMode::Customized);
+
+    // What was saved is the new baseline.
+    WorkingSetup().tuningMode = efi::TuningMode::Optimal;
+    CheckOcmrSettingsChanged();
+    EXPECT_EQ(GetOcModeSetting().value, efi::TuningMode::Optimal);
   });
 }
 
