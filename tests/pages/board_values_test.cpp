@@ -82,6 +82,24 @@ TEST_F(BoardValuesTest, TimingsShowWhatTheControllerRunsAtOnEachChannelWithModul
   });
 }
 
+TEST_F(BoardValuesTest, TheTuningPagesShowLiveReadoutsBesideTheirQuestions) {
+  efi::MemorySettingsVariable stored{};
+  stored.timings.casLatency = 16;
+  InstallBoard(stored);
+  ModuleState<Board>().millivolts = 2500;
+  InSetup([&] {
+    ClickText(u"Tuning");
+    EXPECT_THAT(RowOf(u"VPP_MEM Voltage"), testing::Contains(u"2.500V"));
+    ModuleState<Board>().millivolts = 2512;
+    RunFor(4s);
+    EXPECT_THAT(RowOf(u"VPP_MEM Voltage"), testing::Contains(u"2.512V"));
+    EXPECT_THAT(RowOf(u"Overclock Tuner"), testing::ElementsAre(u"Overclock Tuner", u"Auto"));
+
+    OpenRow(u"DRAM Timing Control");
+    EXPECT_THAT(RowOf(u"CAS# Latency"), testing::Contains(u"   16"));
+  });
+}
+
 TEST_F(BoardValuesTest, AFabricThatNeverAnswersIsNotWaitedForLong) {
   InstallBoard({});
   ModuleState<Board>().fabricAnswers = false;
