@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pages/board/fan_programming.h"
+#include "pages/board/system_info.h"
 #include "pages/working_settings.h"
 #include "uefi/module_state.h"
 #include "uefi/platform/hardware.h"
@@ -151,6 +152,7 @@ void LoadFanSettings() {
     }
     fans.published.active[header] = fans.byMode[header][inUse];
   }
+  BoardInformation().fanPageFans = efi::kFanHeaders;
   if (!fans.publication) fans.publication = Installation::Make(fans.published).ValueOr({});
 }
 
