@@ -47,8 +47,8 @@ MachineRegisters::MachineRegisters(MemoryControllerModel memory, const efi::Hard
 std::optional<uint32_t> MachineRegisters::ReadIdentity(PciAddress address) const {
   const bool isSata = address.bus == kSataController.bus && address.device == kSataController.device &&
                       address.function == kSataController.function;
-  if (isSata && address.offset == kIdentityOffset) return kSataControllerId;
-  return std::nullopt;
+  if (!isSata || address.offset >= kIdentityOffset + sizeof(kSataControllerId)) return std::nullopt;
+  return kSataControllerId >> 8 * (address.offset - kIdentityOffset);
 }
 
 uint64_t MachineRegisters::ReadWindow(uint32_t offset, size_t width) {

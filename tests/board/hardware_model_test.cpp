@@ -136,6 +136,8 @@ TEST_F(MachineRegistersTest, AnswersWhatQemuLacksAndPassesOnTheRest) {
 
   EXPECT_EQ(registers.Read(AddressSpace::PciConfiguration, kSataController.Encoded(), 4), kSataControllerId);
   EXPECT_EQ(registers.Read(AddressSpace::Memory, Window(0x11, 0, 0), 4), kSataControllerId);
+  EXPECT_EQ(registers.Read(AddressSpace::PciConfiguration, PciAddress{0, 0x11, 0, 2}.Encoded(), 2),
+            kSataControllerId >> 16);
   EXPECT_EQ(registers.Read(AddressSpace::Memory, Window(2, 0, 0), 2), 0x8086u);
   EXPECT_EQ(registers.Read(AddressSpace::Memory, Window(2, 0, 0x100), 4), 0xFFFFFFFFu);
   EXPECT_EQ(registers.Read(AddressSpace::Memory, efi::kConfigurationWindow + efi::kChipSelectBases[0], 4), 1u);
