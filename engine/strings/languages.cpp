@@ -45,6 +45,15 @@ void BuildLanguageTable() {
   const std::vector<LanguageTableEntry> earlier = std::exchange(table, {});
   for (const std::string& code : codes) table.push_back({code, GetHiiString(Str::LanguageName, code), 0});
 
+  // The boot flow builds the table again. When nothing has changed the names stay as they are: each write makes the
+  // HII database copy the whole package, and this is on the way to every boot.
+  const auto same = [](const LanguageTableEntry& a, const LanguageTableEntry& b) {
+    return a.code == b.code && a.displayName == b.displayName;
+  };
+  if (std::equal(table.begin(), table.end(), earlier.begin(), earlier.end(), same)) {
+    table = earlier;
+    return;
+  }
   // The names go into every language of the table, so it must be whole first. A rebuild uses the tokens again.
   for (size_t i = 0; i < table.size(); ++i) {
     const efi::StringId token = i < earlier.size() ? earlier[i].nameToken : kNewString;

@@ -71,6 +71,16 @@ TEST_F(HiiStringsTest, TheTableNamesEachLanguageInItselfAndARebuildTakesNoIds) {
   EXPECT_EQ(LanguageTable()[1].code, "ru-RU");
   EXPECT_EQ(GetHiiString(OwnHiiHandle(), LanguageTable()[1].nameToken, "en-US"), u"Русский");
   EXPECT_EQ(firmware.hii.StringIds(), ids);
+
+  // Every boot builds the table twice, and writing the names is slow: only a changed table writes them.
+  const efi::StringId russian = LanguageTable()[1].nameToken;
+  firmware.hii.PutString(OwnHiiHandle(), russian, u"not written again", "en-US");
+  BuildLanguageTable();
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), russian, "en-US"), u"not written again");
+  Store(kPlatformLangCodes, "en-US;ru-RU;de-DE");
+  BuildLanguageTable();
+  EXPECT_EQ(LanguageTable()[1].nameToken, russian);
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), russian, "en-US"), u"Русский");
 }
 
 TEST_F(HiiStringsTest, ANewStringReachesTheLanguagesBehindOneThatThePackageLacks) {
