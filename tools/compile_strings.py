@@ -11,6 +11,7 @@ import hii
 from hii import SourceError
 
 PACKAGE_LIST_GUID = "5C0E7A1D-93B4-4F62-8D27-6A41E0B9C3F5"
+LANGUAGE_NAME = "LanguageName"
 
 _ENTRY = re.compile(
     rf"\s*(?:(?P<id>\d+)\s+)?(?:(?P<name>[A-Z]\w*)\s+)?(?P<text>{hii.QUOTED})(?P<verbatim>\s+verbatim)?\s*")
@@ -75,8 +76,34 @@ def translate(base, path, require_complete):
     return texts
 
 
-def names_header(entries):
+def add_language_names(base, texts):
+    """Gives each language a string of its own name that reads the same in every language, so that the language menu
+    needs no string written at run time. Returns the names of those strings by language."""
+    if LANGUAGE_NAME not in base:
+        return {}
+    own_name, first_id = base[LANGUAGE_NAME].id, max(entry.id for entry in base.values()) + 1
+    names = {}
+    for string_id, language in enumerate(hii.LANGUAGES, first_id):
+        name = names[language] = LANGUAGE_NAME + "Of" + "".join(part.capitalize() for part in language.split("-"))
+        base[name] = Entry("generated", string_id, texts[language][own_name], verbatim=True)
+        for table in texts.values():
+            table[string_id] = texts[language][own_name]
+    return names
+
+
+def names_header(entries, language_names):
     names = "".join(f"  {name} = {entry.id},\n" for name, entry in entries.items())
+    languages = "".join(f'    {{"{language}", Str::{name}}},\n' for language, name in language_names.items())
+    table = f"""
+// Each language's own name, the same in every language.
+struct LanguageNameString {{
+  const char* code;
+  Str name;
+}};
+
+inline constexpr LanguageNameString kLanguageNameStrings[] = {{
+{languages}}};
+""" if languages else ""
     return f"""// The names of the driver's strings. Generated from resources/strings/.
 #pragma once
 
@@ -87,7 +114,7 @@ enum class Str : uint16_t {{
 {names}}};
 
 constexpr uint16_t ToStringId(Str string) {{ return static_cast<uint16_t>(string); }}
-"""
+{table}"""
 
 
 PACKAGE_HEADER = """// The driver's HII package list, for programs that are not loaded from a firmware image. Generated.
@@ -108,11 +135,13 @@ def package_source(package_list):
 def compile_table(source, output, require_complete):
     base = read_language(source / f"{hii.BASE_LANGUAGE}.strings")
     assign_ids(base)
-    packages = [hii.string_package(hii.BASE_LANGUAGE, {entry.id: entry.text for entry in base.values()})]
-    packages += [hii.string_package(language, translate(base, source / f"{language}.strings", require_complete))
-                 for language in hii.LANGUAGES[1:]]
+    texts = {hii.BASE_LANGUAGE: {entry.id: entry.text for entry in base.values()}}
+    texts |= {language: translate(base, source / f"{language}.strings", require_complete)
+              for language in hii.LANGUAGES[1:]}
+    language_names = add_language_names(base, texts)
+    packages = [hii.string_package(language, texts[language]) for language in hii.LANGUAGES]
     package_list = hii.package_list(PACKAGE_LIST_GUID, packages)
-    hii.write_if_changed(output / "strings.h", names_header(base))
+    hii.write_if_changed(output / "strings.h", names_header(base, language_names))
     hii.write_if_changed(output / "strings.hii", package_list)
     hii.write_if_changed(output / "package_list.h", PACKAGE_HEADER)
     hii.write_if_changed(output / "package_list.cpp", package_source(package_list))

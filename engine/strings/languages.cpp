@@ -35,6 +35,18 @@ const std::string* BestMatch(const std::vector<std::string>& languages, std::str
   return related;
 }
 
+std::optional<efi::StringId> BuiltInName(std::string_view code) {
+  for (const auto& [language, name] : kLanguageNameStrings) {
+    if (language == code) return ToStringId(name);
+  }
+  return std::nullopt;
+}
+
+bool IsBuiltInName(efi::StringId token) {
+  return std::any_of(std::begin(kLanguageNameStrings), std::end(kLanguageNameStrings),
+                     [&](const LanguageNameString& entry) { return ToStringId(entry.name) == token; });
+}
+
 }  // namespace
 
 void BuildLanguageTable() {
@@ -54,10 +66,20 @@ void BuildLanguageTable() {
     table = earlier;
     return;
   }
-  // The names go into every language of the table, so it must be whole first. A rebuild uses the tokens again.
-  for (size_t i = 0; i < table.size(); ++i) {
-    const efi::StringId token = i < earlier.size() ? earlier[i].nameToken : kNewString;
-    table[i].nameToken = SetStringInAllLanguages(OwnHiiHandle(), token, table[i].displayName);
+  // The package's own languages have their names built in. The others' go into every language of the table, so it
+  // must be whole first; a rebuild uses their tokens again.
+  std::vector<efi::StringId> spare;
+  for (const LanguageTableEntry& entry : earlier) {
+    if (!IsBuiltInName(entry.nameToken)) spare.push_back(entry.nameToken);
+  }
+  for (LanguageTableEntry& entry : table) {
+    if (const std::optional<efi::StringId> name = BuiltInName(entry.code)) {
+      entry.nameToken = *name;
+      continue;
+    }
+    const efi::StringId token = spare.empty() ? kNewString : spare.front();
+    if (!spare.empty()) spare.erase(spare.begin());
+    entry.nameToken = SetStringInAllLanguages(OwnHiiHandle(), token, entry.displayName);
   }
 }
 

@@ -61,26 +61,30 @@ TEST_F(HiiStringsTest, AStringIsFoundInWhicheverLanguageHasIt) {
   EXPECT_EQ(FindHiiString(other_, 901).status(), Status::NotFound);
 }
 
-TEST_F(HiiStringsTest, TheTableNamesEachLanguageInItselfAndARebuildTakesNoIds) {
+TEST_F(HiiStringsTest, TheTableNamesEachLanguageInItselfAndWritesOnlyWhatThePackageLacks) {
+  const size_t ids = firmware.hii.StringIds();
   Store(kPlatformLangCodes, "en-US;;ru-RU;");
   BuildLanguageTable();
-  const size_t ids = firmware.hii.StringIds();
-  BuildLanguageTable();
-
   ASSERT_EQ(LanguageTable().size(), 2u);
   EXPECT_EQ(LanguageTable()[1].code, "ru-RU");
   EXPECT_EQ(GetHiiString(OwnHiiHandle(), LanguageTable()[1].nameToken, "en-US"), u"Русский");
   EXPECT_EQ(firmware.hii.StringIds(), ids);
 
-  // Every boot builds the table twice, and writing the names is slow: only a changed table writes them.
-  const efi::StringId russian = LanguageTable()[1].nameToken;
-  firmware.hii.PutString(OwnHiiHandle(), russian, u"not written again", "en-US");
+  // A code of another platform's gets a name of its own, which a rebuild writes only when the table has changed.
+  Store(kPlatformLangCodes, "en;ru-RU");
   BuildLanguageTable();
-  EXPECT_EQ(GetHiiString(OwnHiiHandle(), russian, "en-US"), u"not written again");
-  Store(kPlatformLangCodes, "en-US;ru-RU;de-DE");
+  const efi::StringId english = LanguageTable()[0].nameToken;
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), english, "ru-RU"), u"English");
+  EXPECT_EQ(firmware.hii.StringIds(), ids + 1);
+  firmware.hii.PutString(OwnHiiHandle(), english, u"not written again", "ru-RU");
   BuildLanguageTable();
-  EXPECT_EQ(LanguageTable()[1].nameToken, russian);
-  EXPECT_EQ(GetHiiString(OwnHiiHandle(), russian, "en-US"), u"Русский");
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), english, "ru-RU"), u"not written again");
+
+  Store(kPlatformLangCodes, "ru-RU;en");
+  BuildLanguageTable();
+  EXPECT_EQ(LanguageTable()[1].nameToken, english);
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), english, "ru-RU"), u"English");
+  EXPECT_EQ(firmware.hii.StringIds(), ids + 1);
 }
 
 TEST_F(HiiStringsTest, ANewStringReachesTheLanguagesBehindOneThatThePackageLacks) {
