@@ -8,9 +8,10 @@ import contextlib
 import os
 import sys
 
-from tests.bench import boot, screens
+from tests.bench import boot, lists, screens
 
-GROUPS = {"flash": boot.flash_use, "boot": boot.share_of_boot, "parse": boot.parse_growth, "screens": screens.figures}
+GROUPS = {"flash": boot.flash_use, "boot": boot.share_of_boot, "parse": boot.parse_growth, "lists": lists.growth,
+          "screens": screens.figures}
 
 
 def main():
@@ -23,12 +24,12 @@ def main():
         os.nice(-20)  # On a busy host, QEMU would be timed while it waits for a processor.
 
     missed = 0
-    print(f"{'':58}{'measured':>9}{'at most':>9}")
+    print(f"{'':63}{'measured':>9}{'at most':>9}")
     for name in names:
         for figure in GROUPS[name]():
             verdict = "ok" if figure.value <= figure.limit else "MISSED"
             missed += verdict != "ok"
-            print(f"{figure.what:58}{figure.value:9.2f}{figure.limit:9g} {figure.unit:7}{verdict:8}{figure.detail}",
+            print(f"{figure.what:63}{figure.value:9.2f}{figure.limit:9g} {figure.unit:7}{verdict:8}{figure.detail}",
                   flush=True)
     return 1 if missed else 0
 
