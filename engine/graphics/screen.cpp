@@ -140,10 +140,11 @@ void SetNearestGraphicsMode(PixelSize size) {
   output->SetMode(output, nearest);
 }
 
+// A mode that is set again is cleared again, and setup asks for its mode twice on the way in.
 void SetGraphicsModeWidth1024(efi::GraphicsOutput& output) {
   for (const VideoMode& mode : ListModes(output)) {
     if (mode.size.width != kStandardResolution.width) continue;
-    output.SetMode(&output, mode.number);
+    if (mode.number != output.mode->mode) output.SetMode(&output, mode.number);
     return;
   }
 }

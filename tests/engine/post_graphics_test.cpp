@@ -61,6 +61,19 @@ TEST_F(PostGraphics, ALargePictureChangesTheModeOnlyWhenAllowed) {
   EXPECT_EQ(GetGraphicsResolution(), (PixelSize{1280, 1024}));
 }
 
+TEST_F(PostGraphics, TheSetupModeIsSetOnlyWhenTheScreenIsInAnother) {
+  efi::GraphicsOutput& output = firmware.display.protocol();
+  firmware.display.Offer({{800, 600}, {1024, 600}, {1024, 768}});
+  SetGraphicsModeWidth1024(output);
+  EXPECT_EQ(firmware.display.height(), 600u);
+
+  // Setting it again would clear what setup has drawn.
+  efi::BltPixel white{255, 255, 255, 0};
+  output.Blt(&output, &white, efi::BltOperation::VideoFill, 0, 0, 0, 0, 1, 1, 0);
+  SetGraphicsModeWidth1024(output);
+  EXPECT_EQ(firmware.display.ColorAt(0, 0), 0xFFFFFFu);
+}
+
 TEST_F(PostGraphics, ScalesANativeLogoIntoItsBox) {
   EXPECT_EQ(Draw({100, 50}, {Placement::CenterTop}), (PixelRect{307, 191, {409, 204}}));
   EXPECT_EQ(Draw({50, 100}, {Placement::CenterTop}), (PixelRect{435, 140, {153, 307}}));
