@@ -1,9 +1,8 @@
 """The figures that need no screen: the flash, the driver's share of a boot, and parsing."""
 
-import re
 from statistics import median
 
-from tests.bench.figure import Figure, Timeline
+from tests.bench.figure import Figure, Timeline, median_milliseconds, run_timing_driver
 from tests.e2e.machine import Machine, bootable
 from tools.flash_image import FlashImage
 from tools.virtual_board import FIRMWARE
@@ -39,17 +38,9 @@ def share_of_boot():
 
 
 def parse_growth():
-    with Machine() as machine:
-        machine.replace_setup_with("parse_growth")
-        machine.power_on()
-        status = machine.wait_for("test driver done: (.*)")[1]
-        assert status == "success", status
-        log = machine.diagnostics
-
-    def milliseconds(count, per_form):
-        return median(map(int, re.findall(rf"^parsed {count} in forms of {per_form}: (\d+)", log, re.MULTILINE))) / 1000
-
+    log = run_timing_driver("parse_growth")
     for shape, per_form in (("one form", None), ("forms of 20", 20)):
-        few, many = (milliseconds(count, per_form or count) for count in (200, 2000))
+        few, many = (median_milliseconds(log, f"parsed {count} in forms of {per_form or count}")
+                     for count in (200, 2000))
         yield Figure(f"2,000 questions parsed and evaluated, against 200: {shape}", many / few, 12, "times",
                      f"{many:.1f} and {few:.1f} ms")

@@ -3,7 +3,10 @@
 import re
 import threading
 import time
+from statistics import median
 from typing import NamedTuple
+
+from tests.e2e.machine import Machine
 
 
 class Figure(NamedTuple):
@@ -12,6 +15,21 @@ class Figure(NamedTuple):
     limit: float
     unit: str
     detail: str = ""
+
+
+def run_timing_driver(driver):
+    """Runs a test driver in place of the setup, and returns what it logged."""
+    with Machine() as machine:
+        machine.replace_setup_with(driver)
+        machine.power_on()
+        status = machine.wait_for("test driver done: (.*)")[1]
+        assert status == "success", status
+        return machine.diagnostics
+
+
+def median_milliseconds(log, pattern):
+    """Of the microseconds that each line matching `pattern` ends with."""
+    return median(map(int, re.findall(rf"^{pattern}: (\d+)", log, re.MULTILINE))) / 1000
 
 
 class Timeline:
