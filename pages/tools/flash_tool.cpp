@@ -11,6 +11,7 @@
 #include "pages/theme/tool_styles.h"
 #include "pages/tools/file_browser.h"
 #include "pages/tools/firmware_image.h"
+#include "pages/tools/online_update.h"
 #include "pages/tools/staged_update.h"
 #include "pages/tools/update_method_popup.h"
 #include "pages/working_settings.h"
@@ -198,10 +199,9 @@ void ConfirmFlashUtilityExit() {
 }
 
 void OnMethodChosen(UpdateMethod method) {
-  if (method == UpdateMethod::Storage) {
-    ShowFlashPage();
-    Tool().browser->FocusDrives();
-  }
+  ShowFlashPage();
+  if (method == UpdateMethod::Internet) return StartOnlineUpdate();
+  Tool().browser->FocusDrives();
 }
 
 void BuildFlashUtilityPage() {
@@ -225,6 +225,7 @@ void BuildFlashUtilityPage() {
   page[FileBrowser::Row::Help].record.access = [&tool] { return tool.progress ? Hidden : Normal; };
   page[Row::Status].record.access = [&tool] { return tool.progress ? Normal : Hidden; };
   page[Row::Progress].ShowValue(ValueKind::Signed64, [&tool] { return tool.progress.value_or(ui::Progress{}); });
+  page[Row::Online].OnClick(StartOnlineUpdate);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "pages/tools/staged_update.h"
 #include "pages/tools/volumes.h"
 #include "tests/firmware/volume.h"
+#include "tests/pages/fake_flash_service.h"
 #include "tests/pages/firmware_images.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/platform/board_service.h"
@@ -14,57 +15,9 @@ using efi::ScanCode;
 using testing::ElementsAre;
 using Verdict = StagedUpdate::Verdict;
 
-// Stands for the resident service and for the one that an image's driver installs.
-template <int kWhich>
-struct FakeFlashService : efi::FlashService {
-  FakeFlashService() : efi::FlashService{nullptr, &record, Refuse, CheckImage} {
-    record.majorVersion = "40";
-    record.minorVersion = "12";
-    record.date = "01/02/2019";
-    record.model = "TARSEL X100M-PRO EDGE";
-    record.error = "The chip is locked.";
-    record.options = &options;
-    record.remaining = &remaining;
-  }
-
-  static Status EFIAPI Refuse(const void*, Progress progress, size_t) {
-    ModuleState<FakeFlashService>().remaining = 4;
-    progress();
-    Log("fake flash at work");
-    return Status::WarnWriteFailure;
-  }
-  static Status EFIAPI CheckImage(const void*, Progress, size_t, efi::FlashService*) {
-    return ModuleState<FakeFlashService>().verdict;
-  }
-
-  efi::FlashInformation record{};
-  uint32_t options = 0;
-  uint32_t remaining = 10;
-  Status verdict = Status::Success;
-};
-using ResidentService = FakeFlashService<0>;
-using ImageService = FakeFlashService<1>;
-
 class BoardToolsTest : public SetupTest {
  protected:
-  BoardToolsTest() {
-    stick.capacity = 15 << 20;
-    EXPECT_TRUE(InstallProtocol<efi::FlashService>(ModuleState<ResidentService>()));
-    firmware.images.onLoadFromMemory = [this](ByteSpan code) -> Result<fake::Images::Entry> {
-      ++driversLoaded;
-      EXPECT_EQ(ToBytes(code), images::kDriverCode);
-      TRY(loadStatus);
-      return [](efi::LoadedImage&) { return InstallProtocol<efi::FlashService>(ModuleState<ImageService>()).status(); };
-    };
-  }
-
-  // Answers the boxes that the next action opens, one after the other, by their buttons.
-  void Expect(std::u16string text, std::u16string button = u"Ok") {
-    WhenWaiting([this, text, button] {
-      EXPECT_TRUE(Shows(text)) << firmware.log.back();
-      ClickText(button);
-    });
-  }
+  BoardToolsTest() { stick.capacity = 15 << 20; }
 
   void OpenTool(std::u16string_view row) {
     ClickText(u"Tool");
@@ -83,7 +36,7 @@ class BoardToolsTest : public SetupTest {
     InModal([&] { OpenTool(u"Velmora Tuning Profile"); },
             [&] {
               steps();
-              Expect(u"Do you want to exit Tuning Profile?", u"Yes");
+              ExpectBox(u"Do you want to exit Tuning Profile?", u"Yes");
               Press(ScanCode::Escape);
             });
   }
@@ -93,20 +46,19 @@ class BoardToolsTest : public SetupTest {
       Type(name);
       Press(fake::kEnter);
     });
-    Expect(outcome);
+    ExpectBox(outcome);
     Press(key);
   }
 
   void LoadFirstProfile(std::u16string outcome) {
-    Expect(u"Do you want to load the BIOS settings?", u"Yes");
-    Expect(outcome);
+    ExpectBox(u"Do you want to load the BIOS settings?", u"Yes");
+    ExpectBox(outcome);
     Press(fake::kEnter);
   }
 
   fake::Volume disk{DevicePath().AppendNode(efi::SataNode{})};
   fake::Volume stick;
-  int driversLoaded = 0;
-  Status loadStatus = Status::Success;
+  FlashServices flash{firmware};
 };
 
 TEST_F(BoardToolsTest, OnlyUsbVolumesThatAreNotDiscsCountAsSticks) {
@@ -134,7 +86,7 @@ TEST_F(BoardToolsTest, ACaptureIsNamedByVolumeAndTimeAndItsFailuresAreShown) {
       RuntimeServices().SetTime(&time);
       ClickText(u"fs0:\\ [USB 15 MB]");
     });
-    Expect(outcome);
+    ExpectBox(outcome);
     Press(ScanCode::F12);
     EXPECT_EQ(TopScreen(), CurrentPage());
   };
@@ -169,10 +121,10 @@ TEST_F(BoardToolsTest, TheResidentServiceJudgesFirstAndIsAlwaysPutBack) {
     SCOPED_TRACE(test.what);
     ModuleState<ResidentService>().verdict = test.resident;
     ModuleState<ImageService>().verdict = test.own;
-    loadStatus = test.load;
-    driversLoaded = 0;
+    flash.loadStatus = test.load;
+    flash.driversLoaded = 0;
     EXPECT_EQ(StagedUpdate().ValidateFirmwareImage(test.file), test.verdict);
-    EXPECT_EQ(driversLoaded, test.driversLoaded);
+    EXPECT_EQ(flash.driversLoaded, test.driversLoaded);
     EXPECT_THAT(LocateAll<efi::FlashService>(), ElementsAre(&ModuleState<ResidentService>()));
     EXPECT_EQ(firmware.images.Loaded(), 0u);
   }
@@ -195,18 +147,18 @@ TEST_F(BoardToolsTest, TheFlashToolBrowsesWarnsAndReportsAFailedWrite) {
     Press(ScanCode::F10);
     SaveScreenshot("flash_tool");
 
-    Expect(u"Important Notice!!!", u"Yes");
-    Expect(u"Do you want to read this file?", u"Yes");
-    Expect(u"BIOS information:\n  Model: TARSEL X100M-PRO EDGE\n  Ver. 4012\n  Date: 01/02/2019", u"Yes");
-    Expect(u"The chip is locked.");
+    ExpectBox(u"Important Notice!!!", u"Yes");
+    ExpectBox(u"Do you want to read this file?", u"Yes");
+    ExpectBox(u"BIOS information:\n  Model: TARSEL X100M-PRO EDGE\n  Ver. 4012\n  Date: 01/02/2019", u"Yes");
+    ExpectBox(u"The chip is locked.");
     Press(fake::kEnter);
     EXPECT_TRUE(Shows(u"Help") && Shows(u"Version: 4012") && !Shows(u"Processing..."));
     EXPECT_EQ(ModuleState<ImageService>().options, 0x40101u);
     EXPECT_THAT(firmware.resets, testing::IsEmpty());
 
-    Expect(u"Do you want to leave Plim Flash?", u"No");
+    ExpectBox(u"Do you want to leave Plim Flash?", u"No");
     Press(ScanCode::Escape);
-    Expect(u"Do you want to leave Plim Flash?", u"Yes");
+    ExpectBox(u"Do you want to leave Plim Flash?", u"Yes");
     ClickText(u"Exit");
     EXPECT_THAT(FocusedTexts(), testing::Contains(u"Velmora Plim Flash Utility"));
   });
@@ -258,7 +210,7 @@ TEST_F(BoardToolsTest, AFailingCodecLeavesTheOldProfile) {
             [&] {
               SaveAs(ScanCode::F2, u"MYOC", u"Tuning Profile failed to save the profile.");
               LoadFirstProfile(u"Tuning Profile failed to load the profile.");
-              Expect(u"Do you want to exit Tuning Profile?", u"Yes");
+              ExpectBox(u"Do you want to exit Tuning Profile?", u"Yes");
               ClickText(u"Exit");
             });
   });

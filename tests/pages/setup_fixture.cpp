@@ -125,6 +125,13 @@ std::vector<std::u16string> SetupTest::FocusedTexts() {
   return focus ? TextsIn(RowAround(*focus)) : std::vector<std::u16string>();
 }
 
+void SetupTest::ExpectBox(std::u16string text, std::u16string button) {
+  WhenWaiting([this, text, button] {
+    EXPECT_TRUE(Shows(text)) << firmware.log.back();
+    ClickText(button);
+  });
+}
+
 void SetupTest::ClickText(std::u16string_view text) {
   const ui::CElement* label = FindText(text);
   ASSERT_TRUE(label) << "no text " << ToUtf8(text);

@@ -25,6 +25,9 @@ class SetupTest : public UiPlatformTest {
   // Stands by for a blocking box: runs the action, which opens it, then the steps, which must close it.
   void InModal(const std::function<void()>& action, const std::function<void()>& steps);
 
+  // Answers the boxes that the next action opens, one after the other, by their buttons.
+  void ExpectBox(std::u16string text, std::u16string button = u"Ok");
+
   // These look at the top screen only.
   static bool Shows(std::u16string_view text);
   // The texts of the row that has the prompt; none if that is hidden.
