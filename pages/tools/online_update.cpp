@@ -82,19 +82,20 @@ constexpr AddressField kAddressFields[] = {
 };
 
 struct FailureText {
+  const char* name;
   Str title;
   Str text;
 };
 
 constexpr FailureText kFailureTexts[] = {
-    {Str::NetworkConnectionFailed, Str::NetworkCheckConnection},
-    {Str::NetworkFileNotFound, Str::NetworkServerFailed},
-    {Str::NetworkUpToDateTitle, Str::NetworkUpToDate},
+    {"no connection", Str::NetworkConnectionFailed, Str::NetworkCheckConnection},
+    {"no file", Str::NetworkFileNotFound, Str::NetworkServerFailed},
+    {"up to date", Str::NetworkUpToDateTitle, Str::NetworkUpToDate},
 };
 
 // All sub-pages lie on one band; their rows are placed within it.
-constexpr int kBandTop = 199;
-constexpr int kBandHeight = 400;
+constexpr int kBandTop = kDialogTop;
+constexpr int kBandHeight = 370;
 constexpr int kLeft = 212;
 constexpr int kWidth = 600;
 constexpr int kStatusTop = 290;
@@ -280,12 +281,12 @@ void ReopenPopupOn(Subpage shown, LayoutId focus) {
 
 void ShowNetworkUpdateFailure(Failure failure) {
   OnlineUpdate& update = State();
-  Log("online update failed: {}", static_cast<int>(failure));
+  const FailureText& text = kFailureTexts[static_cast<int>(failure)];
+  Log("online update ended: {}", text.name);
   if (failure != Failure::UpToDate) {
     update.connection.Disconnect();
     SetFlashPageOnline(false);
   }
-  const FailureText& text = kFailureTexts[static_cast<int>(failure)];
   Popup()[Row::ResultTitle].SetText(text.title);
   Popup()[Row::ResultText].SetText(text.text);
   ReopenPopupOn(Subpage::Result, Row::ResultOk);
@@ -399,6 +400,7 @@ void DownloadAndFlashLatestImage() {
   update.downloading = false;
   if (!image) return ShowNetworkUpdateFailure(Failure::Server);
   Log("update downloaded: {} bytes", image->size);
+  ShowFlashPage();
   // The flash tool checks it as it checks a file, and flashes it only if the user agrees.
   OfferFirmwareImage(image->bytes(), engine::GetHiiString(Str::NetworkDownloaded));
 }

@@ -88,6 +88,7 @@ TEST_F(OnlineUpdateTest, ByDhcpTheNewerImageIsDownloadedToTheStickCheckedAndOffe
     EXPECT_THAT(network.requests.at(0), testing::StartsWith("GET /updates/index/main/TARSEL-X100M-PRO-EDGE.idx "));
     SaveScreenshot("online_update_download");
 
+    firmware.OnLog("downloaded 6", [&] { SaveScreenshot("online_update_progress"); });
     ExpectBox(kOffer, u"Yes");
     ExpectBox(u"The chip is locked.");
     ClickText(u"OK");

@@ -1,0 +1,115 @@
+"""The flash tool's online update on the virtual board: the pages, the board's network stack and the local update
+server, down to the reset into the new firmware."""
+
+import re
+
+import pytest
+
+from tests.e2e import setup_screens as setup
+from tests.e2e.network import switch_stack_on
+from tools.network.update_server import update_version, zipped
+from tools.virtual_board import BUILD, FIRMWARE, build_setting
+
+SCREENSHOTS = BUILD / "screenshots"
+UPDATE = FIRMWARE / "update.CAP"
+
+
+def look(machine, name):
+    SCREENSHOTS.mkdir(exist_ok=True)
+    machine.settled_screen(SCREENSHOTS / f"online_update_{name}.png")
+
+
+def open_flash_tool(machine):
+    """From power-on, through the Tool tab. Returns the running firmware's version."""
+    setup.press_del(machine)
+    setup.open_tab(machine, "Tool")
+    setup.open_row(machine, "Velmora Plim Flash Utility")
+    return machine.wait_for(r"flash tool shown: version (\d+)")[1]
+
+
+def go_online(machine):
+    machine.wait_for("update method popup shown")
+    # The first press on a choice selects it, the second goes on.
+    machine.press_each("right", "enter", "enter")
+    machine.wait_for("online update page shown: connection type")
+
+
+def start(machine, internet, version, archive):
+    internet.server.publish(version, archive)
+    switch_stack_on(machine)
+    setup.prepare_advanced_mode(machine)
+    machine.power_on()
+    assert open_flash_tool(machine) == build_setting("FIRMWARE_VERSION")
+    go_online(machine)
+
+
+@pytest.mark.skipif(not UPDATE.exists(), reason="make update builds the signed update")
+def test_by_dhcp_the_new_firmware_is_downloaded_to_the_stick_flashed_and_started(machine, internet):
+    update = UPDATE.read_bytes()
+    stick = machine.add_stick()
+    start(machine, internet, update_version(), zipped("UPDATE.CAP", update))
+    look(machine, "connection")
+    machine.press_each("enter", "enter")
+    assert machine.wait_for("update offered: (.*)")[1].endswith(f"-{update_version()}.ZIP")
+    machine.wait_for("online update page shown: download")
+    look(machine, "download")
+
+    machine.skip_diagnostics()
+    machine.press("enter")
+    machine.wait_for("update downloaded", timeout=120)
+    percents = [int(percent) for percent in re.findall(r"^downloaded (\d+)%$", machine.diagnostics, re.MULTILINE)]
+    assert len(percents) > 2 and percents == sorted(percents) and percents[-1] == 100
+    machine.wait_for(r"box shown: .*Download successfully!")
+    look(machine, "offer")
+    machine.press("enter")
+    assert machine.wait_for(r"flash written: version (\d+)", timeout=120)[1] == str(update_version())
+    machine.wait_for("setup driver started")
+
+    assert open_flash_tool(machine) == str(update_version())
+    assert stick.read("UPDATE.CAP") == update
+
+
+def test_an_index_without_a_newer_image_says_so_and_the_tool_stays_usable(machine, internet):
+    start(machine, internet, int(build_setting("FIRMWARE_VERSION")), zipped("SAME.CAP", b"same"))
+    machine.press_each("enter", "enter")
+    machine.wait_for("online update ended: up to date")
+    machine.wait_for("online update page shown: result")
+    look(machine, "up_to_date")
+    machine.press("enter")
+    machine.press("esc")
+    machine.wait_for("box shown: PlimFlash: Do you want to leave Plim Flash?")
+    assert not re.search("^update offered", machine.diagnostics, re.MULTILINE)
+
+# The second button of the PPPoE and Fixed IP pages, in screen pixels.
+SETTINGS_OK = (747, 576)
+FIXED_ADDRESSES = ("192", "168", "1", "7", "255", "255", "255", "0", "192", "168", "1", "1", "192", "168", "1", "1")
+
+
+def type_each(machine, text):
+    machine.press_each(*text)
+
+
+@pytest.mark.parametrize("way, password, outcome", [
+    ("fixed IP", None, "update offered"),
+    ("PPPoE", "velmora", "update offered"),
+    ("PPPoE", "wrong", "online update ended: no connection"),
+])
+def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_not(machine, internet, way, password,
+                                                                                    outcome):
+    start(machine, internet, update_version(), zipped("NEW.CAP", b"new"))
+    machine.press_each(*["right"] * (2 if way == "fixed IP" else 1), "enter", "enter")
+    machine.wait_for(f"online update page shown: {way}")
+    if password:
+        type_each(machine, "velmora")
+        machine.press("down")
+        type_each(machine, password)
+    else:
+        for octet in FIXED_ADDRESSES:
+            type_each(machine, octet)
+            machine.press("right")
+    look(machine, way.replace(" ", "_"))
+    machine.click(*SETTINGS_OK)
+    machine.wait_for(outcome, timeout=120)
+    servers = [server for server, _ in internet.router.lookups]
+    if outcome == "update offered":
+        assert servers == ["192.168.1.1" if password is None else internet.router.concentrator.DNS_SERVER]
