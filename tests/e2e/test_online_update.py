@@ -113,3 +113,23 @@ def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_no
     servers = [server for server, _ in internet.router.lookups]
     if outcome == "update offered":
         assert servers == ["192.168.1.1" if password is None else internet.router.concentrator.DNS_SERVER]
+
+
+def test_with_the_stack_off_the_tool_switches_it_on_resets_and_opens_again_by_itself(machine, internet):
+    internet.server.publish(update_version(), zipped("NEW.CAP", b"new"))
+    setup.prepare_advanced_mode(machine)
+    machine.power_on()
+    open_flash_tool(machine)
+    machine.wait_for("update method popup shown")
+    machine.press_each("right", "enter", "enter")
+    machine.wait_for("box shown: Plim Flash Update: Updating the BIOS via the Internet enables")
+    look(machine, "stack_prompt")
+    machine.press("enter")
+    machine.wait_for("network stack switched on: resetting")
+
+    machine.wait_for("setup driver started")
+    machine.wait_for("flash tool shown")
+    assert setup.stored(machine, "NetworkStackVar", "enabled") == 1
+    go_online(machine)
+    machine.press_each("enter", "enter")
+    machine.wait_for("update offered", timeout=120)
