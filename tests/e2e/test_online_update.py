@@ -34,8 +34,7 @@ def go_online(machine):
     machine.wait_for("online update page shown: connection type")
 
 
-def start(machine, internet, version, archive):
-    internet.server.publish(version, archive)
+def start(machine):
     switch_stack_on(machine)
     setup.prepare_advanced_mode(machine)
     machine.power_on()
@@ -47,7 +46,8 @@ def start(machine, internet, version, archive):
 def test_by_dhcp_the_new_firmware_is_downloaded_to_the_stick_flashed_and_started(machine, internet):
     update = UPDATE.read_bytes()
     stick = machine.add_stick()
-    start(machine, internet, update_version(), zipped("UPDATE.CAP", update))
+    internet.server.publish(update_version(), zipped("UPDATE.CAP", update))
+    start(machine)
     look(machine, "connection")
     machine.press_each("enter", "enter")
     assert machine.wait_for("update offered: (.*)")[1].endswith(f"-{update_version()}.ZIP")
@@ -69,16 +69,47 @@ def test_by_dhcp_the_new_firmware_is_downloaded_to_the_stick_flashed_and_started
     assert stick.read("UPDATE.CAP") == update
 
 
-def test_an_index_without_a_newer_image_says_so_and_the_tool_stays_usable(machine, internet):
-    start(machine, internet, int(build_setting("FIRMWARE_VERSION")), zipped("SAME.CAP", b"same"))
+def spoil_nothing(internet, image):
+    pass
+
+
+def remove_image(internet, image):
+    image.unlink()
+
+
+def cut_midway(internet, image):
+    internet.server.midway = lambda: "cut"
+
+
+def silence_dns(internet, image):
+    internet.router.answers_dns = False
+
+
+@pytest.mark.parametrize("version_step, spoil, downloads, outcome, lookups", [
+    (0, spoil_nothing, False, "up to date", 1),
+    (1, remove_image, True, "no file", 1),
+    (1, cut_midway, True, "no file", 1),
+    (1, silence_dns, False, "no connection", 3),
+])
+def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_tool_usable(
+        machine, internet, version_step, spoil, downloads, outcome, lookups):
+    version = int(build_setting("FIRMWARE_VERSION")) + version_step
+    image = internet.server.publish(version, zipped("NEW.CAP", bytes(200_000)))
+    spoil(internet, image)
+    start(machine)
     machine.press_each("enter", "enter")
-    machine.wait_for("online update ended: up to date")
+    if downloads:
+        machine.wait_for("online update page shown: download")
+        machine.press("enter")
+    machine.wait_for(f"online update ended: {outcome}", timeout=120)
     machine.wait_for("online update page shown: result")
-    look(machine, "up_to_date")
+    look(machine, outcome.replace(" ", "_"))
+    assert len(internet.router.lookups) == lookups
     machine.press("enter")
     machine.press("esc")
     machine.wait_for("box shown: PlimFlash: Do you want to leave Plim Flash?")
-    assert not re.search("^update offered", machine.diagnostics, re.MULTILINE)
+    assert not re.search("^flashing", machine.diagnostics, re.MULTILINE)
+
 
 # The second button of the PPPoE and Fixed IP pages, in screen pixels.
 SETTINGS_OK = (747, 576)
@@ -96,7 +127,8 @@ def type_each(machine, text):
 ])
 def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_not(machine, internet, way, password,
                                                                                     outcome):
-    start(machine, internet, update_version(), zipped("NEW.CAP", b"new"))
+    internet.server.publish(update_version(), zipped("NEW.CAP", b"new"))
+    start(machine)
     machine.press_each(*["right"] * (2 if way == "fixed IP" else 1), "enter", "enter")
     machine.wait_for(f"online update page shown: {way}")
     if password:
