@@ -82,7 +82,9 @@ TEST_F(OnlineUpdateTest, ByDhcpTheNewerImageIsDownloadedToTheStickCheckedAndOffe
     OpenOnlineUpdate();
     EXPECT_TRUE(Shows(u"Please select the Internet connection type."));
     SaveScreenshot("online_update_connection");
+    firmware.OnLog("lookup at", [] { EXPECT_TRUE(Shows(u"Connecting, please wait…")); });
     ChooseTwice(u"DHCP");
+    EXPECT_FALSE(Shows(u"Connecting, please wait…"));
     EXPECT_TRUE(Shows(u"Latest BIOS file:") && Shows(u"NEW.ZIP")) << firmware.log.back();
     EXPECT_FALSE(Shows(u"Downloading, please wait…"));
     EXPECT_THAT(network.requests.at(0), testing::StartsWith("GET /updates/index/main/TARSEL-X100M-PRO-EDGE.idx "));
