@@ -40,6 +40,7 @@ host-test: build/host/build.ninja
 	@ctest --test-dir build/host/tests -j$(JOBS) --output-on-failure --no-tests=error
 
 e2e-test: guest
+	@ninja -C build/firmware -j$(JOBS) update
 	@$(PYTHON) -m pytest -n $(JOBS)
 
 bench: build/firmware/build.ninja

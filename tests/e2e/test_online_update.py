@@ -11,7 +11,7 @@ from tools.network.update_server import update_version, zipped
 from tools.virtual_board import BUILD, FIRMWARE, build_setting
 
 SCREENSHOTS = BUILD / "screenshots"
-UPDATE = FIRMWARE / "update.CAP"
+UPDATE = FIRMWARE / "update.CAP"  # The build's own update, signed, with the next version number.
 
 
 def look(machine, name):
@@ -42,7 +42,6 @@ def start(machine):
     go_online(machine)
 
 
-@pytest.mark.skipif(not UPDATE.exists(), reason="make update builds the signed update")
 def test_by_dhcp_the_new_firmware_is_downloaded_to_the_stick_flashed_and_started(machine, internet):
     update = UPDATE.read_bytes()
     stick = machine.add_stick()
