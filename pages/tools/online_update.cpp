@@ -113,6 +113,8 @@ constexpr int kOctetWidth = 68;
 constexpr int kOctetDistance = 86;
 constexpr int kFirstOctetX = kLeft + kWidth - 3 * kOctetDistance - kOctetWidth;
 constexpr Place kBand{0, kBandTop, *kWholeScreen.width, kBandHeight};
+// Only one sub-page is shown at a time, so Tab and the arrows go round its own widgets.
+constexpr auto kSubpage = style::Make({{Attribute::Navigation, ui::Navigation::Cycle}});
 
 constexpr auto kDhcpButton = style::ChoiceButton(Picture::DhcpIcon);
 constexpr auto kPppoeButton = style::ChoiceButton(Picture::PppoeIcon);
@@ -130,11 +132,11 @@ void OnConnectionSettingsOk();
 void DownloadAndFlashLatestImage();
 
 constexpr PageLayoutEntry kRootLayout[] = {
-    {.id = Subpage::ConnectionType, .kind = WidgetKind::Page, .place = kBand},
-    {.id = Subpage::Pppoe, .kind = WidgetKind::Page, .place = kBand},
-    {.id = Subpage::FixedIp, .kind = WidgetKind::Page, .place = kBand},
-    {.id = Subpage::Download, .kind = WidgetKind::Page, .place = kBand},
-    {.id = Subpage::Result, .kind = WidgetKind::Page, .place = kBand},
+    {.id = Subpage::ConnectionType, .kind = WidgetKind::Page, .place = kBand, .style = kSubpage},
+    {.id = Subpage::Pppoe, .kind = WidgetKind::Page, .place = kBand, .style = kSubpage},
+    {.id = Subpage::FixedIp, .kind = WidgetKind::Page, .place = kBand, .style = kSubpage},
+    {.id = Subpage::Download, .kind = WidgetKind::Page, .place = kBand, .style = kSubpage},
+    {.id = Subpage::Result, .kind = WidgetKind::Page, .place = kBand, .style = kSubpage},
     // Under whichever of the first three is shown, while the connection is made.
     {.id = Row::Connecting,
      .kind = WidgetKind::StaticText,

@@ -132,7 +132,7 @@ def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_no
     machine.wait_for(f"online update page shown: {way}")
     if password:
         type_each(machine, "velmora")
-        machine.press("down")
+        machine.press("tab")
         type_each(machine, password)
     else:
         for octet in FIXED_ADDRESSES:

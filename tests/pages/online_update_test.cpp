@@ -180,7 +180,7 @@ TEST_F(OnlineUpdateTest, AFixedAddressIsTypedBoxByBoxAndAMulticastOneIsRefused) 
     for (const char16_t* octet :
          {u"10", u"0", u"0", u"9", u"255", u"255", u"255", u"0", u"10", u"0", u"0", u"254", u"10", u"0", u"0", u"53"}) {
       Type(octet);
-      Press(ScanCode::Right);
+      Press(efi::kCharTab);
     }
     SaveScreenshot("online_update_fixed_ip");
     ClickText(u"OK");
