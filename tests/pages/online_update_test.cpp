@@ -193,6 +193,20 @@ TEST_F(OnlineUpdateTest, AFixedAddressIsTypedBoxByBoxAndAMulticastOneIsRefused) 
   EXPECT_THAT(network.connections, ElementsAre(Network::Endpoint{kStation, kMask, Network::kServer, kGateway}));
 }
 
+TEST_F(OnlineUpdateTest, AFixedAddressWithoutTheAddressProtocolEndsOnTheResultPage) {
+  ASSERT_EQ(BootServices().UninstallProtocolInterface(network.handle(), &efi::kIp4ConfigGuid, nullptr),
+            Status::Success);
+  InSetup([&] {
+    OpenOnlineUpdate();
+    ChooseTwice(u"Fixed IP");
+    ClickText(u"OK");
+    EXPECT_TRUE(Shows(u"Connection Failed.")) << firmware.log.back();
+    ClickText(u"OK");
+    LeaveFlashTool();
+  });
+  EXPECT_THAT(network.lookups, IsEmpty());
+}
+
 TEST_F(OnlineUpdateTest, WithTheStackOffTheToolAsksSwitchesItOnAndResetsIntoItself) {
   const auto stackVariables = [&] {
     const efi::SetupVariable setup = StoredSetup();
