@@ -18,6 +18,7 @@
 #include "forms/values/changes.h"
 #include "pages/board/board_handlers.h"
 #include "pages/board/board_service.h"
+#include "pages/board/drive_names.h"
 
 namespace driver {
 namespace {
@@ -33,7 +34,8 @@ constexpr HookRow kRows[] = {
     {Hook::PostLogo,
      {ShowPostLogoHook, pages::ApplyPendingResetRequest, ShowHighResolutionPromptImage,
       SignalConsoleInputReadyHandler}},
-    {Hook::SetupPassword, {CheckSystemPasswordHook, NotifyBoardProtocolOnPasswordHook}},
+    {Hook::SetupPassword,
+     {CheckSystemPasswordHook, pages::RenameBootOptionsByDrive, NotifyBoardProtocolOnPasswordHook}},
     {Hook::BeforeBootAttempts, {}},
     {Hook::DriverEntry, {InitOsIndicationsHook, InstallPostKeyStateProtocol}},
     {Hook::BootFlowStart, {}},
