@@ -1,11 +1,13 @@
 """From power-on to an operating system: the logo, the hot keys, the boot manager's options and real loaders."""
 
+import re
 import struct
 import zlib
 from pathlib import Path
 
 from PIL import Image, ImageChops
 
+from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
 from tools.disk_image import REMOVABLE_LOADER
 from tools.virtual_board import FIRMWARE, SAMPLE_LOADER
@@ -33,7 +35,10 @@ def load_option(description, path, data=b""):
 
 def file_on_partition(disk, name):
     """The short form that operating systems write: the partition by its signature, without the drive."""
-    signature = disk.path.read_bytes()[440:444]
+    return file_on_signature(disk.path.read_bytes()[440:444], name)
+
+
+def file_on_signature(signature, name):
     return node(4, 1, struct.pack("<IQQ16sBB", 1, 0, 0, signature, 1, 1)) + node(4, 4, wide(name))
 
 
@@ -139,3 +144,28 @@ def test_a_driver_option_starts_before_anything_boots(machine):
     machine.power_on()
     machine.wait_for("logo probe done")
     assert "devices connected" not in machine.diagnostics
+
+
+def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_variable(machine):
+    disk = machine.add_disk(bootable("windows"))
+    windows = load_option("Windows Boot Manager", file_on_partition(disk, r"\EFI\BOOT\BOOTX64.EFI"))
+    gone = load_option("Gone", file_on_signature(b"GONE", r"\EFI\BOOT\BOOTX64.EFI"))
+    set_boot_options(machine, {0x20: windows, 0x21: gone})
+    setup.prepare_advanced_mode(machine)
+    machine.power_on()
+
+    # The boot menu is the first entry, and setup from its last row the second.
+    machine.wait_for("waiting for hot keys")
+    machine.press("f8")
+    machine.wait_for("menu shown: Please select boot device:")
+    machine.press_each("end", "enter")
+    machine.wait_for("setup ready")
+    setup.open_tab(machine, "Boot")
+    setup.focus_row(machine, r"Windows Boot Manager \(SATA6G_5: Virtual Disk 1\)")
+    setup.focus_row(machine, r"Gone \(Drive not present\)")
+    assert sorted(re.findall("^boot option named: (.*)$", machine.diagnostics, re.MULTILINE)) == [
+        "Gone (Drive not present)", "Windows Boot Manager (SATA6G_5: Virtual Disk 1)"]
+
+    machine.power_off()
+    assert machine.variables.get("Boot0020") == windows
+    assert machine.variables.get("Boot0021") == gone
