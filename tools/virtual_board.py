@@ -87,11 +87,13 @@ def qemu_command(hardware):
     if hardware.tablet:
         command += ["-device", "usb-tablet,id=tablet"]
     # The disks hang on the processor's SATA controller, where the board has it: device 0x11 of the root bus.
+    # Their serials are given, as QEMU would count them on from the empty ports of the chipset's controller.
     if hardware.disks:
         command += ["-device", "ahci,id=sata,bus=pcie.0,addr=0x11"]
     for index, disk in enumerate(hardware.disks):
         command += ["-drive", f"if=none,id=disk{index},format=raw,file={_escaped(disk)}",
-                    "-device", f"ide-hd,drive=disk{index},bus=sata.{index},model=Virtual Disk {index + 1}"]
+                    "-device", f"ide-hd,drive=disk{index},bus=sata.{index},model=Virtual Disk {index + 1},"
+                               f"serial=QM{index + 1:05}"]
     for index, stick in enumerate(hardware.sticks):
         command += ["-drive", f"if=none,id=medium{index},format=raw,file={_escaped(stick)}",
                     "-device", f"usb-storage,id=stick{index},drive=medium{index},removable=on"]
