@@ -19,7 +19,8 @@ namespace pages {
 namespace {
 
 constexpr size_t kLongestModelName = 100;
-constexpr uint8_t kPciIdOffset = 0;
+constexpr uint8_t kPciIdOffset = 0;  // The vendor id, with the device id above it.
+constexpr unsigned kPciDeviceIdShift = 16;
 
 struct PciPosition {
   uint8_t device;
@@ -101,7 +102,7 @@ std::optional<uint32_t> ReadControllerId(const DevicePath& diskPath, PciPosition
 bool IsProcessorController(PciPosition position, uint32_t id) {
   if (position == kProcessorSataPositions[0]) return true;
   return IsOneOf(position, kProcessorSataPositions) &&
-         IsOneOf(static_cast<uint16_t>(id >> 16), kProcessorSataDeviceIds);
+         IsOneOf(static_cast<uint16_t>(id >> kPciDeviceIdShift), kProcessorSataDeviceIds);
 }
 
 bool IsWiredToM2Slot(PciPosition position, uint32_t port) {
