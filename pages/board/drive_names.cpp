@@ -7,9 +7,11 @@
 #include "engine/base/format.h"
 #include "engine/boot/boot_devices.h"
 #include "engine/boot/boot_options.h"
+#include "pages/board/sata_connectors.h"
 #include "uefi/load_option.h"
 #include "uefi/log.h"
 #include "uefi/platform/hardware.h"
+#include "uefi/platform/memory_controller.h"
 #include "uefi/protocol.h"
 #include "uefi/protocols/block_io.h"
 #include "uefi/protocols/file_system.h"
@@ -29,30 +31,25 @@ struct PciPosition {
   friend constexpr bool operator==(PciPosition, PciPosition) = default;
 };
 
-// The chipset's controller: its position, its ids, and the connector number (from 1) of each port.
+// The chipset's controller: its position and its ids.
 constexpr PciPosition kChipsetSataPosition{0, 1};
 constexpr uint32_t kChipsetSataIds[] = {0x43B51022, 0x43B61022, 0x43B71022, 0x43B81022, 0x43C81022};
-constexpr uint8_t kChipsetPortConnectors[] = {1, 2, 5, 6, 3, 4, 7, 8};
 
 // The processor's controller sits at one of these positions; only the first one needs no id to tell.
 constexpr PciPosition kProcessorSataPositions[] = {{0x11, 0}, {0, 2}, {0, 0}};
 constexpr uint16_t kProcessorSataDeviceIds[] = {0x7901, 0x7904};
-constexpr uint8_t kProcessorPortConnectors[] = {5, 6, 5, 6, 1, 1, 1, 1};
 
-// One port of the processor's controller may be wired to the M.2 slot instead. Two strap pins of the controller hub
-// tell: the slot takes the port unless either pin has one of these bits set.
+// One port of the processor's controller may be wired to the M.2 slot instead, as the controller hub's straps say.
 struct M2Wiring {
   PciPosition position;
   efi::PhysicalAddress strap;
   uint32_t port;
 };
 constexpr M2Wiring kM2Wirings[] = {
-    {{0x11, 0}, 0xFED81676, 1},
-    {{0, 2}, 0xFED8161A, 3},
-    {{0, 0}, 0xFED8161A, 1},
+    {{0x11, 0}, efi::kM2StrapNear, 1},
+    {{0, 2}, efi::kM2StrapFar, 3},
+    {{0, 0}, efi::kM2StrapFar, 1},
 };
-constexpr efi::PhysicalAddress kSecondM2Strap = 0xFED816D2;
-constexpr uint8_t kM2StrapBits = 0x81;
 
 // In IDE mode the drive and its channel pick the connector index; the drives of the controller at the second IDE
 // function come after those of the first.
@@ -109,8 +106,8 @@ bool IsWiredToM2Slot(PciPosition position, uint32_t port) {
   const auto wiring = std::find_if(std::begin(kM2Wirings), std::end(kM2Wirings),
                                    [&](const M2Wiring& candidate) { return candidate.position == position; });
   if (wiring == std::end(kM2Wirings) || wiring->port != port) return false;
-  return (Hardware::ReadMemory<uint8_t>(wiring->strap) & kM2StrapBits) == 0 &&
-         (Hardware::ReadMemory<uint8_t>(kSecondM2Strap) & kM2StrapBits) == 0;
+  return (Hardware::ReadMemory<uint8_t>(wiring->strap) & efi::kM2StrapBits) == 0 &&
+         (Hardware::ReadMemory<uint8_t>(efi::kM2StrapShared) & efi::kM2StrapBits) == 0;
 }
 
 uint8_t IdeModeConnector(PciPosition position, uint32_t channel, uint32_t drive) {
@@ -186,11 +183,11 @@ uint8_t GetSataConnectorIndex(efi::Handle disk) {
   const std::optional<uint32_t> id = ReadControllerId(*path, controller);
   if (!id) return kUnknownConnector;
   if (controller == kChipsetSataPosition && IsOneOf(*id, kChipsetSataIds)) {
-    return ConnectorOfPort(port, kChipsetPortConnectors);
+    return ConnectorOfPort(port, kChipsetSataConnectors);
   }
   if (IsProcessorController(controller, *id)) {
     if (IsWiredToM2Slot(controller, port)) return kM2Connector;
-    return ConnectorOfPort(port, kProcessorPortConnectors);
+    return ConnectorOfPort(port, kProcessorSataConnectors);
   }
   return kUnknownConnector;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/base/format.h"
 #include "pages/board/board_values.h"
+#include "pages/board/sata_connectors.h"
 #include "pages/run_state.h"
 #include "pages/working_settings.h"
 #include "uefi/device_path.h"
@@ -83,10 +84,6 @@ constexpr uint8_t kBridgedSataFunction = 1;
 // The chipsets behind whose bridge the M.2 slot sits, and where each bridge is in the configuration window.
 constexpr uint32_t kM2Chipsets[] = {0x43B01022, 0x43B11022, 0x43B21022, 0x43B31022, 0x43C61022};
 constexpr uint32_t kChipsetBridgeOffsets[] = {0x11000, 0x12000, 0x13000, 0x14000, 0x15000, 0x9000, 0xA000, 0xB000};
-
-// Connector numbers, from 1, by port: of the M.2 bridge, and of the processor's SATA controller.
-constexpr uint8_t kBridgeConnectors[] = {1, 2, 5, 6, 3, 4, 7, 8};
-constexpr uint8_t kProcessorConnectors[] = {5, 6, 5, 6, 1, 1, 1, 1};
 
 // ATA IDENTIFY, in words.
 constexpr size_t kIdentifyWords = 256;
@@ -307,13 +304,14 @@ std::optional<size_t> ConnectorEntry(const SataPlatform& platform, bool onBridge
     if (pciFunction == kIdeSecondFunction) entry += kIdeSecondFunctionPorts;
     return entry;
   }
+  // The M.2 bridge's ports are wired as those of the chipset's own SATA controller.
   if (onBridge) {
-    if (channel >= std::size(kBridgeConnectors)) return std::nullopt;
-    return kBridgeConnectors[channel] - 1u;
+    if (channel >= std::size(kChipsetSataConnectors)) return std::nullopt;
+    return kChipsetSataConnectors[channel] - 1u;
   }
   if (channel == platform.m2Port && M2TakesSataPort(platform)) return kM2Entry;
-  if (channel >= std::size(kProcessorConnectors)) return std::nullopt;
-  return kProcessorConnectors[channel] - 1u;
+  if (channel >= std::size(kProcessorSataConnectors)) return std::nullopt;
+  return kProcessorSataConnectors[channel] - 1u;
 }
 
 uint32_t Words(const std::array<uint16_t, kIdentifyWords>& identify, size_t first, size_t count) {

@@ -6,6 +6,7 @@
 #include "engine/boot/boot_options.h"
 #include "engine/hooks/hooks.h"
 #include "tests/driver/driver_fixture.h"
+#include "uefi/platform/memory_controller.h"
 #include "uefi/protocols/block_io.h"
 #include "uefi/protocols/component_name.h"
 #include "uefi/protocols/file_system.h"
@@ -21,8 +22,6 @@ constexpr uint16_t kNoMultiplier = 0xFFFF;
 constexpr uint32_t kChipsetId = 0x43B81022;
 constexpr uint32_t kProcessorId = 0x79011022;
 constexpr uint32_t kOtherId = 0x29228086;
-constexpr efi::PhysicalAddress kSlotStrap = 0xFED81676;
-constexpr efi::PhysicalAddress kSecondSlotStrap = 0xFED816D2;
 constexpr uint8_t kSlotElsewhere = 0x80;
 constexpr std::u16string_view kModel = u"Virtual Disk 1";
 
@@ -195,7 +194,7 @@ TEST_F(DriveNamesTest, TheDriveIsNamedByItsConnectorAndModel) {
 
   // Either strap pin keeps the slot from the controller, and the port has its connector again.
   constexpr uint16_t kSlotCase = 6;
-  for (const efi::PhysicalAddress strap : {kSlotStrap, kSecondSlotStrap}) {
+  for (const efi::PhysicalAddress strap : {efi::kM2StrapNear, efi::kM2StrapShared}) {
     firmware.registers.Preset(AddressSpace::Memory, strap, kSlotElsewhere);
     RenameBootOptionsByDrive();
     EXPECT_EQ(NameOf(kSlotCase), Named(u"SATA6G_6: Virtual Disk 1")) << kCases[kSlotCase].what;
