@@ -4,6 +4,7 @@
 #include "forms/browser/setup_screens.h"
 #include "forms/ifr/package_changes.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/board/easy_mode_page.h"
 #include "pages/board/fan_tuning_page.h"
 #include "pages/board/step_key.h"
 #include "pages/dialogs/message_box.h"
@@ -34,7 +35,7 @@ class SetupScreens final : public forms::SetupScreens {
   void OnFavoritesKey() override { pages::OnFavoritesKey(); }
   void OnLoadOptimizedDefaultsKey() override { pages::OnLoadOptimizedDefaultsKey(); }
   void OpenFanTuningPage() override { pages::OpenFanTuningPage(); }
-  void OnPlimModeKey() override {}
+  void OnPlimModeKey() override { pages::OnPlimModeKey(); }
   void OnBootMenuKey() override { pages::OnBootMenuKey(); }
   void OnSaveKey() override { pages::OnSaveKey(); }
   void CaptureScreenHotKey() override { pages::CaptureScreenHotKey(); }

@@ -10,8 +10,8 @@
 #include "forms/ifr/package_changes.h"
 #include "forms/tables/form_tables.h"
 #include "forms/values/question_callbacks.h"
-#include "pages/advanced/advanced_mode.h"
 #include "pages/board/board_values.h"
+#include "pages/board/easy_mode_page.h"
 #include "pages/dialogs/setting_changes.h"
 #include "pages/favorites/favorite_list.h"
 #include "pages/run_state.h"
@@ -59,7 +59,7 @@ bool IsSetupDataLoaded() { return RunState<SetupEntry>().dataLoaded; }
 
 Status EnterSetupUi() {
   if (!IsSetupDataLoaded()) TRY(LoadSetupData());
-  ShowAdvancedMode();
+  ShowStartMode();
   return Status::Success;
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/advanced/monitor_panel.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/board/easy_mode_page.h"
 #include "pages/board/fan_tuning_page.h"
 #include "pages/dialogs/change_review.h"
 #include "pages/dialogs/setup_actions.h"
@@ -79,7 +80,7 @@ void BuildAdvancedModeTree() {
   AppendLayout(*frame.topButtons, kTopButtons);
   AppendLayout(root, kLayout);
   BuildHardwareMonitorPanel(root[Row::Monitor]);
-  AddBottomBar(root, {{Str::LastModifiedButton, ShowLastModifiedPage}});
+  AddBottomBar(root, {{Str::LastModifiedButton, ShowLastModifiedPage}, {Str::PlimModeButton, OnPlimModeKey}});
   root.record.onCancel = GoBackOrAskToQuit;
   root.record.onTick = TickRefreshIntervals;
   State() = {frame.root, &root[Row::Tabs], &root[Row::PageArea], &root[Row::Help]};

@@ -1,0 +1,220 @@
+#include "pages/advanced/advanced_mode.h"
+#include "pages/board/easy_mode_page.h"
+#include "pages/screen_stack.h"
+#include "tests/pages/setup_fixture.h"
+#include "uefi/platform/board_readings.h"
+#include "uefi/platform/tuning_variables.h"
+#include "uefi/protocol.h"
+#include "uefi/text.h"
+
+namespace {
+
+using efi::ScanCode;
+using efi::Sensor;
+using testing::ElementsAre;
+
+constexpr ui::Color kAlertRed = 0xFFFF1010;
+// The colour escapes with which the board's readers begin a line: grey for "N/A", red out of range.
+constexpr std::u16string_view kGrey = u"\x1B[;37;m";
+constexpr std::u16string_view kRed = u"\x1B[;42;m";
+
+std::u16string Grey(std::u16string_view text) { return std::u16string(kGrey) + std::u16string(text); }
+
+// The board's sensors and memory profiles, as the test sets them.
+struct FakeBoard {
+  FakeBoard() {
+    sensors.ReadTenthsOfDegrees = [](Sensor sensor) EFIAPI { return ModuleState<FakeBoard>().readings[sensor]; };
+    sensors.ReadMillivolts = sensors.ReadTenthsOfDegrees;
+    sensors.ReadRevolutionsPerMinute = sensors.ReadTenthsOfDegrees;
+    profiles.GetSupport = []() EFIAPI { return efi::MemoryProfileSupport::Both; };
+    profiles.Select = [](uint8_t index) EFIAPI {
+      ModuleState<FakeBoard>().selected.push_back(index);
+      return Status::Success;
+    };
+    profiles.GetCurrent = [](uint8_t* index) EFIAPI {
+      *index = efi::kNoMemoryProfile;
+      return Status::Success;
+    };
+    std::copy_n(u"DDR4-3600 CL16", 15, profiles.description);
+  }
+
+  efi::SensorProtocol sensors{};
+  efi::MemoryProfileProtocol profiles{};
+  std::map<Sensor, int32_t> readings = {{Sensor::CpuTemperature, 420}, {Sensor::BoardTemperature, 310},
+                                        {Sensor::CoreVoltage, 1250},   {Sensor::CpuFan, 1500},
+                                        {Sensor::ChassisFan1, 900},    {Sensor::ChassisFan2, 0}};
+  std::vector<uint8_t> selected;
+};
+
+class EasyModeTest : public SetupTest {
+ protected:
+  EasyModeTest() {
+    ChangeSetup([](efi::SetupVariable& setup) { setup.startInEasyMode = true; });
+  }
+
+  static FakeBoard& Board() { return ModuleState<FakeBoard>(); }
+  void InstallBoard() {
+    ASSERT_TRUE(InstallProtocol(Board().sensors));
+    ASSERT_TRUE(InstallProtocol(Board().profiles));
+  }
+
+  // The page timer reads the sensors once a second.
+  void NextReading() { RunFor(1100ms); }
+
+  // Whether some pixel of the text's label has the colour, as the core of a glyph has.
+  bool IsInk(std::u16string_view text, ui::Color color) {
+    const ui::CElement* label = FindText(text);
+    if (!label) return false;
+    const ui::Rect area = label->GetBounds();
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        if (ColorAt({x, y}) == color) return true;
+      }
+    }
+    return false;
+  }
+
+  // The fan icons stand in a column on the left of the fan card.
+  static constexpr ui::Point kProfileList{627, 269};
+  static ui::Rect FanIcon(size_t fan) { return ui::Rect::At({22, 480 + 44 * static_cast<int>(fan)}, {31, 31}); }
+  static constexpr ui::Rect kTemperatureGraph = ui::Rect::At({330, 120}, {200, 80});
+
+  std::vector<ui::Color> PixelsIn(const ui::Rect& area) const {
+    std::vector<ui::Color> pixels;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) pixels.push_back(ColorAt({x, y}));
+    }
+    return pixels;
+  }
+  bool Moves(const ui::Rect& area) {
+    const std::vector<ui::Color> before = PixelsIn(area);
+    RunFor(100ms);
+    return PixelsIn(area) != before;
+  }
+};
+
+TEST_F(EasyModeTest, TheFactorySettingsStartInItAndF7GoesToAndFro) {
+  InstallBoard();
+  InSetup([&] {
+    EXPECT_TRUE(pages::IsPlimModeOnScreen());
+    EXPECT_TRUE(Shows(u"Boot Priority") && Shows(u"DRAM Status") && Shows(u"SATA Information"));
+    Press(ScanCode::F7);
+    EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
+    Press(ScanCode::F7);
+    EXPECT_TRUE(pages::IsPlimModeOnScreen());
+    ClickText(u"Advanced Mode(F7)");
+    EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
+    ClickText(u"PlimMode(F7)");
+    EXPECT_TRUE(pages::IsPlimModeOnScreen());
+    Press(ScanCode::F6);
+    EXPECT_FALSE(pages::IsPlimModeOnScreen()) << "the fan page lies over it";
+    Press(ScanCode::F7);
+    Press(ScanCode::Escape);
+    EXPECT_TRUE(pages::IsPlimModeOnScreen()) << "F7 does nothing over the fan page";
+  });
+}
+
+TEST_F(EasyModeTest, ReadingsMoveAndMarkWhatIsOutOfRange) {
+  InstallBoard();
+  InSetup([&] {
+    FinishAnimations();
+    EXPECT_TRUE(Shows(u"42°C") && Shows(u"31°C") && Shows(u"1.250 V"));
+    EXPECT_TRUE(Shows(u"1500 RPM") && Shows(u"900 RPM"));
+    EXPECT_TRUE(Moves(FanIcon(0)) && Moves(FanIcon(1)));
+    EXPECT_FALSE(Moves(FanIcon(2))) << "a fan at 0 RPM stands still";
+    EXPECT_THAT(RowOf(u"CHA2 FAN"), ElementsAre(u"CHA2 FAN", Grey(u"N/A")));
+
+    const struct {
+      int32_t tenths;
+      std::u16string_view text;
+      bool red;
+    } kCases[] = {{849, u"84°C", false}, {850, u"85°C", true}, {969, u"96°C", true}, {500, u"50°C", false}};
+    for (const auto& [tenths, degrees, red] : kCases) {
+      const std::vector<ui::Color> graph = PixelsIn(kTemperatureGraph);
+      Board().readings[Sensor::CpuTemperature] = tenths;
+      NextReading();
+      const std::u16string text = (red ? std::u16string(kRed) : u"") + std::u16string(degrees);
+      EXPECT_TRUE(Shows(text)) << ToUtf8(text);
+      EXPECT_EQ(IsInk(text, kAlertRed), red) << ToUtf8(text);
+      EXPECT_NE(PixelsIn(kTemperatureGraph), graph) << "the history moves on";
+    }
+
+    Board().readings[Sensor::ChassisFan2] = 2000;
+    NextReading();
+    EXPECT_TRUE(Shows(u"2000 RPM") && Moves(FanIcon(2)));
+    SaveScreenshot("easy_mode");
+    EXPECT_TRUE(MatchesFullRepaint());
+  });
+}
+
+// The virtual board of a bare platform: no sensors, no memory profiles, no module or drive information.
+TEST_F(EasyModeTest, WithoutTheBoardsProtocolsEverythingIsNotAvailableAndStillWorks) {
+  AddBootOption(1, u"One");
+  AddBootOption(2, u"Two");
+  InSetup([&] {
+    NextReading();
+    // "CPU FAN" is also the title of the curve, which lies in front.
+    for (const std::u16string_view label : {u"CHA1 FAN", u"CHA2 FAN"}) {
+      EXPECT_THAT(RowOf(label), ElementsAre(label, Grey(u"N/A")));
+    }
+    EXPECT_FALSE(Moves(FanIcon(0)));
+    EXPECT_FALSE(Shows(u"0°C") || Shows(u"0 MHz") || Shows(u"0.000 V"));
+    EXPECT_TRUE(Shows(u"N/A") && Shows(Grey(u"N/A"))) << "the page's own readings and those of the board";
+    EXPECT_TRUE(Shows(Grey(u"SATA6G_1: \x1B[;45;mN/A")) && Shows(Grey(u"M.2: \x1B[;45;mN/A")));
+    EXPECT_TRUE(Shows(Grey(u"DIMM_B2: \x1B[;45;mN/A")));
+    SaveScreenshot("easy_mode_bare");
+
+    Click(kProfileList);
+    EXPECT_FALSE(Shows(u"Profile#1")) << "a board without profiles offers none";
+    Press(ScanCode::Escape);
+    EXPECT_TRUE(pages::IsPlimModeOnScreen());
+    ClickText(u"Switch all");
+    EXPECT_FALSE(Shows(u"Plim System Tuning"));
+    ClickText(u"Switch all");
+    EXPECT_TRUE(Shows(u"Plim System Tuning") && Shows(u"One") && Shows(u"Two"));
+    Press(ScanCode::F7);
+    EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
+  });
+}
+
+TEST_F(EasyModeTest, ADraggedBootEntryAProfileAndAPresetAreStoredByF10) {
+  InstallBoard();
+  AddBootOption(1, u"One");
+  AddBootOption(4, u"Off", 0);
+  AddBootOption(2, u"Two");
+  AddBootOption(3, u"Three");
+  InSetup([&] {
+    EXPECT_FALSE(Shows(u"Off")) << "only the enabled entries are listed";
+    Drag(CenterOf(*FindText(u"Three")), CenterOf(*FindText(u"One")) - ui::Point{0, 12});
+
+    Click(kProfileList);
+    ClickText(u"Profile#2");
+    EXPECT_TRUE(Shows(u"DDR4-3600 CL16"));
+
+    EXPECT_TRUE(Shows(u"Normal"));
+    const struct {
+      const char* arrow;
+      ui::Point at;
+      std::u16string_view shown;
+    } kSteps[] = {{"next", {978, 218}, u"Velmora Optimal"},
+                  {"next", {978, 218}, u"Power Saving"},
+                  {"previous", {768, 218}, u"Velmora Optimal"}};
+    for (const auto& [arrow, at, shown] : kSteps) {
+      Click(at);
+      FinishAnimations();
+      EXPECT_TRUE(Shows(shown)) << arrow << " to " << ToUtf8(shown);
+    }
+    Press(ScanCode::F10);
+    Press(fake::kEnter);
+  });
+  EXPECT_EQ(ReadVariableArray<uint16_t>(kBootOrder), (std::vector<uint16_t>{3, 1, 2, 4}))
+      << "the disabled entry stays, last as the engine keeps them";
+  EXPECT_THAT(Board().selected, ElementsAre(1));
+  const efi::MemorySettingsVariable memory = *ReadStored<efi::MemorySettingsVariable>();
+  EXPECT_EQ(memory.profile, efi::MemoryProfile::Profile2);
+  EXPECT_EQ(StoredSetup().tuningMode, efi::TuningMode::Optimal);
+  EXPECT_EQ(memory.performanceBoost, 1);
+  EXPECT_EQ(memory.powerSaving, 0);
+}
+
+}  // namespace
