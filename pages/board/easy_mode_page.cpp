@@ -63,7 +63,7 @@ constexpr int kBottomY = 694;
 
 constexpr int kInformationHeight = 126;
 constexpr int kMemoryY = kTopY + kInformationHeight + kCardGap;
-constexpr int kMemoryHeight = 212;
+constexpr int kMemoryHeight = 190;
 constexpr int kFansY = kMemoryY + kMemoryHeight + kCardGap;
 
 constexpr int kTuningHeight = 228;
@@ -73,7 +73,7 @@ constexpr int kBootY = kTopY + kTuningHeight + kCardGap;
 constexpr int kBootListTop = 58;
 
 constexpr ui::Size kTemperatureGraph{200, 80};
-constexpr ui::Size kFanGraph{300, 150};
+constexpr ui::Size kFanGraph{300, 200};
 constexpr int kFanIconSize = 31;
 constexpr int kFanCellHeight = 44;
 
@@ -217,10 +217,12 @@ bool IsPowerSavingOffered() {
 // The arrows go round the presets; Customized is only ever reached by changing the memory settings by hand.
 constexpr size_t kPresetCount = static_cast<size_t>(TuningMode::Customized);
 
+// From Customized the next preset is the first and the previous one the last.
 TuningMode Step(TuningMode mode, int direction) {
   const size_t first = IsPowerSavingOffered() ? 0 : 1;
   const size_t span = kPresetCount - first;
-  const size_t current = std::clamp<size_t>(static_cast<size_t>(mode), first, kPresetCount - 1) - first;
+  if (mode >= TuningMode::Customized) return static_cast<TuningMode>(direction > 0 ? first : kPresetCount - 1);
+  const size_t current = std::max<size_t>(static_cast<size_t>(mode), first) - first;
   return static_cast<TuningMode>(first + (current + span + direction) % span);
 }
 
@@ -443,15 +445,18 @@ constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::FanCells,
      .parent = Row::Fans,
      .kind = WidgetKind::VerticalList,
-     .place = {14, 40, 340, 3 * kFanCellHeight}},
+     .place = {14, 44, 340, 3 * kFanCellHeight}},
     {.parent = Row::Fans,
      .kind = WidgetKind::Button,
-     .place = {14, 196, 200},
+     .place = {14, 38 + kFanGraph.height - 30, 200},
      .style = style::kCardButton,
      .text = Str::PlimFanControl,
      .action = OpenFanTuningPage},
     Heading(Row::Fans, 392, 8, 300, Str::PlimFanGraphTitle),
-    {.parent = Row::Fans, .kind = WidgetKind::StateImage, .place = {392, 38, 300, 150}, .style = style::kPanel},
+    {.parent = Row::Fans,
+     .kind = WidgetKind::StateImage,
+     .place = {392, 38, kFanGraph.width, kFanGraph.height},
+     .style = style::kPanel},
     {.id = Row::FanGraph,
      .parent = Row::Fans,
      .kind = WidgetKind::MiniGraph,
@@ -503,7 +508,7 @@ constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::BootList,
      .parent = Row::Boot,
      .kind = WidgetKind::ScrollList,
-     .place = {6, kBootListTop, kRightWidth - 12, kBootMenuY - kCardGap - kBootY - kBootListTop - kCardGap},
+     .place = {10, kBootListTop, kRightWidth - 20, kBootMenuY - kCardGap - kBootY - kBootListTop - kCardGap},
      .style = style::kEasyBootList},
 
     {.kind = WidgetKind::Button,
@@ -597,19 +602,32 @@ void PreparePlimModePage() {
   BuildPlimModePageTree();
 }
 
+// What the page reads of the working copy each time that it is shown.
+void ReadPlimModeSettings() {
+  BuildPlimBootList();
+  InitMemoryProfileItem();
+  ReadTuningProfileState();
+}
+
 }  // namespace
 
 void ShowPlimModePage() {
   if (!State().root) PreparePlimModePage();
-  BuildPlimBootList();
-  InitMemoryProfileItem();
-  ReadTuningProfileState();
+  ReadPlimModeSettings();
   ShowPageTree(*State().root);
   LoadFanSettings();
   RefreshPlimFanGraph();
   ShowTuningProfile();
   UpdateFanIcons();
   Log("easy mode shown");
+}
+
+void FollowPlimModeSettings() {
+  if (!State().root || CurrentPage() != State().root.get()) return;
+  ReadPlimModeSettings();
+  ShowTuningProfile();
+  State().root->Refresh();
+  if (IsPlimModeOnScreen()) RebuildFocusList();
 }
 
 void LeavePlimModePage() {

@@ -9,6 +9,8 @@ void ShowPlimModePage();
 // To the advanced mode, as its button and F7 do.
 void LeavePlimModePage();
 bool IsPlimModeOnScreen();
+// After the working copy has changed wholesale, as by loading the defaults.
+void FollowPlimModeSettings();
 
 // F7 toggles between the two modes.
 void OnPlimModeKey();

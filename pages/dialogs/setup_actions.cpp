@@ -7,6 +7,7 @@
 #include "forms/values/changes.h"
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/board/easy_mode_page.h"
 #include "pages/dialogs/boot_device_popup.h"
 #include "pages/dialogs/change_review.h"
 #include "pages/dialogs/language_chooser.h"
@@ -28,6 +29,7 @@ void LeaveSetup() { ui::GetApplication().Quit(); }
 void RefreshModePageValues() {
   FollowLanguageSetting();
   ReopenSetupPage();
+  FollowPlimModeSettings();
   RefreshTopScreen();
 }
 

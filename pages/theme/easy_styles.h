@@ -65,7 +65,7 @@ inline constexpr auto kEasyBootList = Make({{Attribute::ListDirection, ui::ListD
                                             {Attribute::ClipChildren, true},
                                             {Attribute::ScrollBarColor, color::kFieldLine}});
 inline constexpr auto kEasyBootRow =
-    Extend(Label(font_size::kBody), {{Attribute::Width, 252},
+    Extend(Label(font_size::kBody), {{Attribute::Width, 266},
                                      {Attribute::Height, 40},
                                      {Attribute::PaddingX, 10},
                                      {Attribute::TextX, 12},

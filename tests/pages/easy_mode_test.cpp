@@ -76,7 +76,7 @@ class EasyModeTest : public SetupTest {
 
   // The fan icons stand in a column on the left of the fan card.
   static constexpr ui::Point kProfileList{627, 269};
-  static ui::Rect FanIcon(size_t fan) { return ui::Rect::At({22, 480 + 44 * static_cast<int>(fan)}, {31, 31}); }
+  static ui::Rect FanIcon(size_t fan) { return ui::Rect::At({22, 462 + 44 * static_cast<int>(fan)}, {31, 31}); }
   static constexpr ui::Rect kTemperatureGraph = ui::Rect::At({330, 120}, {200, 80});
 
   std::vector<ui::Color> PixelsIn(const ui::Rect& area) const {
