@@ -389,20 +389,16 @@ constexpr PageLayoutEntry Card(LayoutId id, int x, int y, int width, int height)
   return {.id = id, .kind = WidgetKind::Page, .place = {x, y, width, height}, .style = style::kEasyCard};
 }
 
+constexpr PageLayoutEntry Words(LayoutId parent, Place place, Style style, Str text) {
+  return {.parent = parent, .kind = WidgetKind::StaticText, .place = place, .style = style, .text = text};
+}
+
 constexpr PageLayoutEntry Heading(LayoutId parent, int x, int y, int width, Str text) {
-  return {.parent = parent,
-          .kind = WidgetKind::StaticText,
-          .place = {x, y, width, 22},
-          .style = style::kEasyHeading,
-          .text = text};
+  return Words(parent, {x, y, width, 22}, style::kEasyHeading, text);
 }
 
 constexpr PageLayoutEntry Caption(LayoutId parent, int x, int y, int width, Str text) {
-  return {.parent = parent,
-          .kind = WidgetKind::StaticText,
-          .place = {x, y, width, 18},
-          .style = style::kEasyCaption,
-          .text = text};
+  return Words(parent, {x, y, width, 18}, style::kEasyCaption, text);
 }
 
 constexpr PageLayoutEntry kLayout[] = {
@@ -414,16 +410,8 @@ constexpr PageLayoutEntry kLayout[] = {
      .kind = WidgetKind::MiniGraph,
      .place = {322, 36, kTemperatureGraph.width, kTemperatureGraph.height},
      .style = style::kTemperatureGraph},
-    {.parent = Row::Information,
-     .kind = WidgetKind::StaticText,
-     .place = {540, 12, 166, 16},
-     .style = style::kEasySmallCaption,
-     .text = Str::PlimCpuVoltage},
-    {.parent = Row::Information,
-     .kind = WidgetKind::StaticText,
-     .place = {540, 66, 166, 16},
-     .style = style::kEasySmallCaption,
-     .text = Str::PlimBoardTemperature},
+    Words(Row::Information, {540, 12, 166, 16}, style::kEasySmallCaption, Str::PlimCpuVoltage),
+    Words(Row::Information, {540, 66, 166, 16}, style::kEasySmallCaption, Str::PlimBoardTemperature),
 
     Card(Row::Memory, kLeftX, kMemoryY, kLeftWidth, kMemoryHeight),
     Heading(Row::Memory, 14, 8, 220, Str::PlimDramStatus),
@@ -465,11 +453,7 @@ constexpr PageLayoutEntry kLayout[] = {
 
     Card(Row::Tuning, kRightX, kTopY, kRightWidth, kTuningHeight),
     Heading(Row::Tuning, 14, 8, kRightWidth - 28, Str::PlimTuning),
-    {.parent = Row::Tuning,
-     .kind = WidgetKind::StaticText,
-     .place = {14, 32, kRightWidth - 28},
-     .style = style::kEasyNote,
-     .text = Str::PlimTuningText},
+    Words(Row::Tuning, {14, 32, kRightWidth - 28}, style::kEasyNote, Str::PlimTuningText),
     {.parent = Row::Tuning,
      .kind = WidgetKind::Button,
      .place = {20, 104, 36, 60},

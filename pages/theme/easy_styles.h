@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pages/theme/advanced_styles.h"
+#include "pages/theme/front_styles.h"
 
 namespace pages::style {
 
@@ -64,27 +65,14 @@ inline constexpr auto kEasyBootList = Make({{Attribute::ListDirection, ui::ListD
                                             {Attribute::ListSpacing, 6},
                                             {Attribute::ClipChildren, true},
                                             {Attribute::ScrollBarColor, color::kFieldLine}});
-inline constexpr auto kEasyBootRow =
-    Extend(Label(font_size::kBody), {{Attribute::Width, 266},
-                                     {Attribute::Height, 40},
-                                     {Attribute::PaddingX, 10},
-                                     {Attribute::TextX, 12},
-                                     {Attribute::HoverTextColor, color::kText},
-                                     {Attribute::FocusedTextColor, color::kText},
-                                     {Attribute::HoverFocusedTextColor, color::kText},
-                                     {Attribute::FrameFill, true},
-                                     {Attribute::FrameStroke, true},
-                                     {Attribute::FrameGlow, false},
-                                     {Attribute::CornerRadius, 4},
-                                     {Attribute::StrokeColor, color::kLine},
-                                     {Attribute::HoverStrokeColor, color::kMutedText},
-                                     {Attribute::FocusedStrokeColor, color::kAccent},
-                                     {Attribute::HoverFocusedStrokeColor, color::kAccent},
-                                     {Attribute::FillColor, color::kPanel},
-                                     {Attribute::HoverFillColor, color::kField},
-                                     {Attribute::FocusedFillColor, color::kFocusedRow},
-                                     {Attribute::HoverFocusedFillColor, color::kFocusedRow},
-                                     {Attribute::IconPlacement, ui::IconPlacement::Left},
-                                     {Attribute::IconSize, 24}});
+// A boot device is picked as on the front page's screens, in a narrower card.
+inline constexpr auto kEasyBootRow = Extend(kCard, {{Attribute::FontSize, font_size::kBody},
+                                                    {Attribute::CornerRadius, 4},
+                                                    {Attribute::Width, 266},
+                                                    {Attribute::Height, 40},
+                                                    {Attribute::PaddingX, 10},
+                                                    {Attribute::TextX, 12},
+                                                    {Attribute::IconPlacement, ui::IconPlacement::Left},
+                                                    {Attribute::IconSize, 24}});
 
 }  // namespace pages::style

@@ -147,6 +147,28 @@ TEST_F(EasyModeTest, ReadingsMoveAndMarkWhatIsOutOfRange) {
   });
 }
 
+// The fans turn in steps of 33 ms and the graph takes a sample each second; the clock ticks too.
+TEST_F(EasyModeTest, WhileItAnimatesNoFrameCopiesMoreThanATenthOfTheScreen) {
+  constexpr size_t kScreenPixels = 1024 * 768;
+  constexpr auto kFrame = 3ms;
+  InstallBoard();
+  InSetup([&] {
+    FinishAnimations();
+    size_t most = 0;
+    size_t frames = 0;
+    for (auto time = 0ms; time < 3s; time += kFrame) {
+      Board().readings[Sensor::CpuTemperature] = 400 + static_cast<int32_t>(time.count() % 7) * 30;
+      firmware.display.pixelsWritten = 0;
+      firmware.clock.Advance(kFrame);
+      Settle();
+      frames += firmware.display.pixelsWritten != 0;
+      most = std::max(most, firmware.display.pixelsWritten);
+    }
+    EXPECT_GT(frames, 50u) << "the fans turn";
+    EXPECT_LE(most * 10, kScreenPixels) << most << " pixels in one frame";
+  });
+}
+
 // The virtual board of a bare platform: no sensors, no memory profiles, no module or drive information.
 TEST_F(EasyModeTest, WithoutTheBoardsProtocolsEverythingIsNotAvailableAndStillWorks) {
   AddBootOption(1, u"One");
@@ -215,6 +237,22 @@ TEST_F(EasyModeTest, ADraggedBootEntryAProfileAndAPresetAreStoredByF10) {
   EXPECT_EQ(StoredSetup().tuningMode, efi::TuningMode::Optimal);
   EXPECT_EQ(memory.performanceBoost, 1);
   EXPECT_EQ(memory.powerSaving, 0);
+}
+
+TEST_F(EasyModeTest, MemorySettingsChangedByHandMakeThePresetCustomizedUntilAnArrowPicksOne) {
+  InSetup([&] {
+    Press(ScanCode::F7);
+    pages::WorkingSettings<efi::MemorySettingsVariable>()->performanceBoost = 1;
+    pages::WorkingSettings<efi::MemorySettingsVariable>()->powerSaving = 1;
+    Press(ScanCode::F7);
+    EXPECT_TRUE(Shows(u"Customized"));
+    EXPECT_EQ(WorkingSetup().tuningMode, efi::TuningMode::Customized);
+    Click({978, 218});
+    EXPECT_TRUE(Shows(u"Power Saving"));
+    const efi::MemorySettingsVariable& memory = *pages::WorkingSettings<efi::MemorySettingsVariable>();
+    EXPECT_EQ(memory.powerSaving, 1);
+    EXPECT_EQ(memory.performanceBoost, 0) << "the preset's pair replaces the one set by hand";
+  });
 }
 
 }  // namespace
