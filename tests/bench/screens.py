@@ -8,6 +8,7 @@ from typing import NamedTuple
 from tests.bench import long_forms
 from tests.bench.figure import Figure, Timeline
 from tests.e2e.machine import Machine, bootable
+from tests.e2e.setup_screens import preset
 
 UNIT_KEY = "`"
 ENTRIES, ROUNDS = 3, 3
@@ -123,6 +124,20 @@ def _tabs(setup):
         yield setup.in_units(what, median(times[page]), limit, f"({page})")
 
 
+def _easy_mode(setup):
+    """F7 from the advanced mode and back. While its fans turn and its graph moves, a frame copies little."""
+    setup.machine.skip_diagnostics()
+    setup.machine.press("f7")
+    setup.machine.wait_for("easy mode shown")
+    time.sleep(ANIMATION_TIME)
+    frames = setup.watch(WATCH_TIME)
+    yield Figure("easy mode animating: of the screen copied in a frame, at most", max(
+        (frame.percent_copied for frame in frames), default=0), 10, "%", f"{len(frames)} frames in {WATCH_TIME} s")
+    setup.machine.skip_diagnostics()
+    setup.machine.press("f7")
+    setup.machine.wait_for("page shown")
+
+
 def _thirty_rows(setup):
     changes = [setup.press(key)[0] for key in "+-" * 5]
     assert all(change.percent_copied > 10 for change in changes), "the conditions changed no rows"
@@ -160,6 +175,8 @@ def figures():
         # The stopwatch brings a second Skia, for which the flash has no room beside these.
         machine.change_firmware(add=["stopwatch", long_forms.fit(machine)], remove=["Shell", "TlsDxe"])
         machine.add_disk(bootable("A"))
+        # The figures below are those of the advanced mode; the easy mode has one of its own.
+        preset(machine, "Setup", startInEasyMode=0)
         setup = TimedSetup(machine)
         yield sorted(_enter(setup) for _ in range(ENTRIES))[ENTRIES // 2]
         yield from _tabs(setup)
@@ -171,6 +188,7 @@ def figures():
         yield from _thirty_rows(setup)
         setup.press("esc")
         yield from _long_forms(setup)
+        yield from _easy_mode(setup)
 
         setup.unit()
         yield Figure("pool in use, peak", setup.peak_bytes / 2**20, 64, "MiB", "all drivers' since before the setup's entry")

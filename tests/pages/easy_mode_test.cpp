@@ -11,6 +11,7 @@ namespace {
 
 using efi::ScanCode;
 using efi::Sensor;
+using testing::Contains;
 using testing::ElementsAre;
 
 constexpr ui::Color kAlertRed = 0xFFFF1010;
@@ -100,8 +101,12 @@ TEST_F(EasyModeTest, TheFactorySettingsStartInItAndF7GoesToAndFro) {
     EXPECT_TRUE(Shows(u"Boot Priority") && Shows(u"DRAM Status") && Shows(u"SATA Information"));
     Press(ScanCode::F7);
     EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
+    FocusRow(u"System Date");
     Press(ScanCode::F7);
     EXPECT_TRUE(pages::IsPlimModeOnScreen());
+    Press(ScanCode::F7);
+    EXPECT_THAT(FocusedTexts(), Contains(u"System Date")) << "the advanced mode is as it was left";
+    Press(ScanCode::F7);
     ClickText(u"Advanced Mode(F7)");
     EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
     ClickText(u"PlimMode(F7)");

@@ -1,0 +1,44 @@
+"""The easy mode, which setup opens with from the factory: its readings, F7, and the choices that F10 keeps."""
+
+import struct
+
+from tests.e2e import setup_screens as setup
+from tests.e2e.machine import bootable
+
+FIRST_BOOT_ROW, SECOND_BOOT_ROW = (862, 400), (862, 446)
+NEXT_PRESET = (978, 218)
+PRESET_NAME = (770, 262, 974, 290)
+OPTIMAL = 2
+
+
+def rows_of(screen):
+    return screen.crop((740, 380, 990, 470))
+
+
+def test_setup_opens_with_it_and_f10_keeps_a_dragged_boot_order_and_a_preset(machine):
+    for name in "AB":
+        machine.add_disk(bootable(name))
+    machine.variables.set("Timeout", b"\xff\xff")
+    machine.power_on()
+    machine.wait_for("waiting for hot keys")
+    machine.press("del")
+    machine.wait_for("easy mode shown")
+    machine.wait_for("setup ready")
+    first, second, *rest = struct.unpack(f"<{len(machine.variables.get('BootOrder')) // 2}H",
+                                         machine.variables.get("BootOrder"))
+
+    machine.press("f7")
+    machine.wait_for("page shown: Main")
+    machine.press("f7")
+    machine.wait_for("easy mode shown")
+
+    before = machine.settled_screen()
+    machine.drag(FIRST_BOOT_ROW, (SECOND_BOOT_ROW[0], SECOND_BOOT_ROW[1] + 12))
+    machine.wait_for_screen(lambda screen: rows_of(screen) != rows_of(before), "the rows in their new order")
+    machine.click(*NEXT_PRESET)
+    machine.wait_for_screen(lambda screen: screen.crop(PRESET_NAME) != before.crop(PRESET_NAME), "the next preset")
+
+    setup.save_and_reset(machine)
+    machine.wait_for("waiting for hot keys")
+    assert struct.unpack(f"<{2 + len(rest)}H", machine.variables.get("BootOrder")) == (second, first, *rest)
+    assert setup.stored(machine, "Setup", "tuningMode") == OPTIMAL
