@@ -138,10 +138,28 @@ PageItemNode& Item(LayoutId id) { return (*State().root)[id]; }
 
 // Readings
 
-// A line that the board leaves blank says that it is not known.
+// The readers give 0 for what the board does not tell; this page rather says that it is not known.
+bool IsKnown(InfoLine line) {
+  using enum InfoLine;
+  switch (line) {
+    case ProcessorSpeed:
+    case Memory:
+      return Locate<efi::BoardInfoProtocol>() != nullptr;
+    case CoreVoltage:
+    case ProcessorTemperature:
+    case BoardTemperature:
+      return Locate<efi::SensorProtocol>() != nullptr;
+    default:
+      return true;
+  }
+}
+
+// So does a line that the board leaves blank.
 SystemInfoLine ReadInfoLine(InfoLine line) {
   std::optional<SystemInfoLine> read = BoardInformation().formatSystemInfoLine(line);
-  if (!read || read->text.find_first_not_of(u" ") == std::u16string::npos) return {std::u16string(kNotAvailable)};
+  if (!read || !IsKnown(line) || read->text.find_first_not_of(u" ") == std::u16string::npos) {
+    return {std::u16string(kNotAvailable)};
+  }
   return *read;
 }
 
@@ -531,10 +549,12 @@ void AddMemoryAndDriveLines() {
   PageItemNode& card = Item(Row::Memory);
   const BoardInformationTable& board = BoardInformation();
   constexpr int kLineHeight = 20;
+  // Without the board's word on its modules a slot's line ends before its value.
+  const std::u16string unknownModule(Locate<efi::MemoryModuleProtocol>() ? u"" : kNotAvailable);
   for (size_t slot = 0; slot < board.memorySlots; ++slot) {
     const int y = 36 + static_cast<int>(slot) * kLineHeight;
     AddLine(card, {14, y, 220, kLineHeight}, style::kEasyListLine,
-            [line = board.formatMemorySlotLine(slot)] { return line; });
+            [line = board.formatMemorySlotLine(slot) + unknownModule] { return line; });
   }
   if (!ShowsDrives()) return;
   for (size_t entry = 0; entry < std::min(board.storageEntries, kDriveLinesShown); ++entry) {
