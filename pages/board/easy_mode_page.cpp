@@ -57,7 +57,7 @@ constexpr int kCardGap = 6;
 constexpr int kLeftX = 8;
 constexpr int kLeftWidth = 716;
 constexpr int kRightX = kLeftX + kLeftWidth + kCardGap;
-constexpr int kRightWidth = 1024 - kRightX - kLeftX;
+constexpr int kRightWidth = *kWholeScreen.width - kRightX - kLeftX;
 constexpr int kTopY = 84;
 constexpr int kBottomY = 694;
 
@@ -352,7 +352,12 @@ PageItemNode& AddBootRow(PageItemNode& list, uint16_t number, const engine::Boot
       .SetText(engine::GetBootOptionName(option).value_or(OptionVariable(kBootOptionPrefix, number).name));
 }
 
-// The markers of disabled options and the hidden options have no row.
+bool IsListed(uint16_t number) {
+  return std::find(State().bootOrder.begin(), State().bootOrder.end(), number) != State().bootOrder.end();
+}
+
+// The markers of disabled options and the hidden options have no row, and an option that the order names twice has
+// one.
 void BuildPlimBootList() {
   PageItemNode& list = Item(Row::BootList);
   list.RemoveChildren();
@@ -361,7 +366,7 @@ void BuildPlimBootList() {
   for (const uint16_t number : engine::WorkingWords(engine::kBootOrderVariable)) {
     if (State().bootOrder.size() == kMostBootRows) break;
     const engine::BootOptionRecord* option = options.Find(number);
-    if (number == options.disabledMarker || !option || options.IsHidden(number)) continue;
+    if (number == options.disabledMarker || !option || options.IsHidden(number) || IsListed(number)) continue;
     State().bootOrder.push_back(number);
     AddBootRow(list, number, *option);
   }
@@ -374,9 +379,7 @@ void StorePlimBootOrder(const ui::ItemOrder& shown) {
   auto next = shown.begin();
   for (uint16_t& number : order) {
     if (next == shown.end()) break;
-    if (std::find(State().bootOrder.begin(), State().bootOrder.end(), number) != State().bootOrder.end()) {
-      number = *next++;
-    }
+    if (IsListed(number)) number = *next++;
   }
   State().bootOrder = shown;
   if (const Status status = engine::WorkingVariables().Assign(engine::kBootOrderVariable, ElementBytes(order));

@@ -131,7 +131,7 @@ def _easy_mode(setup):
     setup.machine.wait_for("easy mode shown")
     time.sleep(ANIMATION_TIME)
     frames = setup.watch(WATCH_TIME)
-    yield Figure("easy mode animating: of the screen copied in a frame, at most", max(
+    yield Figure("easy mode animating: most of the screen copied in a frame", max(
         (frame.percent_copied for frame in frames), default=0), 10, "%", f"{len(frames)} frames in {WATCH_TIME} s")
     setup.machine.skip_diagnostics()
     setup.machine.press("f7")
