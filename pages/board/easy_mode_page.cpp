@@ -575,9 +575,9 @@ void AddFanCells() {
     PageItemNode& row =
         AppendItem(cells, {.kind = WidgetKind::Page, .place = {.width = 340, .height = kFanCellHeight}});
     AppendItem(row, {.kind = WidgetKind::AnimatedImage, .place = {0, 6, kFanIconSize, kFanIconSize}});
-    AppendItem(row, {.kind = WidgetKind::StaticText, .place = {44, 12, 130, 20}, .style = style::kFanName})
+    AppendItem(row, {.kind = WidgetKind::StaticText, .place = {44, 12, 130, 20}, .style = style::kFanLine})
         .SetText(cell.name);
-    AddLine(row, {180, 12, 150, 20}, style::kFanSpeed, [line = cell.line] { return ShownLine(line); });
+    AddLine(row, {180, 12, 150, 20}, style::kFanLine, [line = cell.line] { return ShownLine(line); });
   }
 }
 

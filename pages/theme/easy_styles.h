@@ -25,8 +25,8 @@ inline constexpr int kFanGraphMarginY = 13;
 inline constexpr auto kEasyFanGraph =
     Make({{Attribute::PlotX, kFanGraphMarginX}, {Attribute::PlotY, kFanGraphMarginY}});
 
-inline constexpr auto kFanName = Label(font_size::kSmall, color::kText);
-inline constexpr auto kFanSpeed = Label(font_size::kSmall, color::kText);
+// A fan's name and its speed.
+inline constexpr auto kFanLine = Label(font_size::kSmall, color::kText);
 
 inline constexpr auto kProfileList = Extend(kDropDownList, {{Attribute::FontSize, font_size::kBody}});
 

@@ -75,8 +75,8 @@ class EasyModeTest : public SetupTest {
     return false;
   }
 
-  // The fan icons stand in a column on the left of the fan card.
   static constexpr ui::Point kProfileList{627, 269};
+  // The fan icons stand in a column on the left of the fan card.
   static ui::Rect FanIcon(size_t fan) { return ui::Rect::At({22, 462 + 44 * static_cast<int>(fan)}, {31, 31}); }
   static constexpr ui::Rect kTemperatureGraph = ui::Rect::At({330, 120}, {200, 80});
 
@@ -94,7 +94,8 @@ class EasyModeTest : public SetupTest {
   }
 };
 
-TEST_F(EasyModeTest, TheFactorySettingsStartInItAndF7GoesToAndFro) {
+// The factory's Setup asks for it too, as the end-to-end test shows.
+TEST_F(EasyModeTest, SetupOpensWithItWhenSetupSaysSoAndF7GoesToAndFro) {
   InstallBoard();
   InSetup([&] {
     EXPECT_TRUE(pages::IsPlimModeOnScreen());
@@ -201,6 +202,15 @@ TEST_F(EasyModeTest, WithoutTheBoardsProtocolsEverythingIsNotAvailableAndStillWo
     EXPECT_TRUE(Shows(u"Plim System Tuning") && Shows(u"One") && Shows(u"Two"));
     Press(ScanCode::F7);
     EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
+  });
+}
+
+// In RAID mode the connectors say nothing of the disks behind the array.
+TEST_F(EasyModeTest, InRaidModeNoDriveIsListed) {
+  ChangeSetup([](efi::SetupVariable& setup) { setup.sataMode = efi::SataMode::Raid; });
+  InSetup([&] {
+    EXPECT_TRUE(Shows(u"SATA Information"));
+    EXPECT_FALSE(Shows(Grey(u"SATA6G_1: \x1B[;45;mN/A")) || Shows(Grey(u"M.2: \x1B[;45;mN/A")));
   });
 }
 
