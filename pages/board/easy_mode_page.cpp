@@ -7,6 +7,7 @@
 #include "engine/boot/boot_options.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
+#include "forms/ifr/hii_parse.h"
 #include "pages/advanced/advanced_mode.h"
 #include "pages/board/board_values.h"
 #include "pages/board/fan_control.h"
@@ -651,9 +652,11 @@ void OnPlimModeKey() {
   if (IsAdvancedModeOnScreen()) ShowPlimModePage();
 }
 
+// A driver that sends its forms wants to see them, so it gets the advanced mode whatever Setup says.
 void ShowStartMode() {
   const auto* setup = WorkingSettings<efi::SetupVariable>();
-  setup && setup->startInEasyMode ? ShowPlimModePage() : ShowAdvancedMode();
+  const bool easy = setup && setup->startInEasyMode && !forms::CurrentSendFormScope();
+  easy ? ShowPlimModePage() : ShowAdvancedMode();
 }
 
 }  // namespace pages

@@ -1,6 +1,7 @@
 #include "engine/post/boot_console.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
+#include "pages/advanced/advanced_mode.h"
 #include "tests/forms/form_driver.h"
 #include "tests/pages/guest_form_formset.h"
 #include "tests/pages/setup_fixture.h"
@@ -77,6 +78,11 @@ TEST_F(GuestFormsTest, EveryKindOfValueReachesTheDriver) {
   EXPECT_EQ(stored.mask, 0x1A);
   EXPECT_EQ(WideTextOf(ByteSpan(driver.buffer).subspan(4, 16)), u"Velmora");
   EXPECT_EQ(uint32_t{stored.wide}, 0x12345678u) << "the smallest option, at its full width";
+}
+
+TEST_F(GuestFormsTest, ADriversFormsAreShownInTheAdvancedModeWhicheverModeSetupOpensWith) {
+  ChangeSetup([](efi::SetupVariable& setup) { setup.startInEasyMode = true; });
+  InSendForm([&] { EXPECT_TRUE(pages::IsAdvancedModeOnScreen()); });
 }
 
 TEST_F(GuestFormsTest, RefusedValuesLeaveTheOldOnesOnScreen) {
