@@ -12,8 +12,9 @@ from tools.virtual_board import FIRMWARE
 FOLDER = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 # Few enough to keep the files small, enough for the theme's shades.
 COLOURS = 128
-# Where the pointer hides for a picture: over the sensor panel, which has nothing to hover.
-PARKED_POINTER = (1000, 660)
+# Where the pointer hides for a picture: over the sensor panel, which has nothing to hover; in the easy mode, over the
+# empty corner of the memory card.
+PARKED_POINTER, EASY_MODE_POINTER = (1000, 660), (620, 340)
 
 
 def save(machine, folder, name):
@@ -52,6 +53,14 @@ def take(folder):
         machine.wait_for("fan tuning shown")
         save(machine, folder, "fan_tuning.png")
         machine.press("esc")
+
+        machine.press("f7")
+        machine.wait_for("easy mode shown")
+        machine.move(*EASY_MODE_POINTER)
+        save(machine, folder, "easy_mode.png")
+        machine.move(*PARKED_POINTER)
+        machine.press("f7")
+        machine.wait_for("page shown")
 
         setup.open_tab(machine, "Tool")
         setup.open_row(machine, "Velmora Plim Flash Utility")
