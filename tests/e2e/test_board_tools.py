@@ -11,6 +11,8 @@ from tools.virtual_board import FIRMWARE
 
 UPDATE = FIRMWARE / "update.CAP"
 POINTER_AREA = 32 * 32
+# The page itself: below the clock and left of the hardware monitor, whose readings change while the test looks.
+STILL_PART = (0, 80, 836, 768)
 
 
 def area(box):
@@ -124,7 +126,7 @@ def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(ma
     machine.press("enter")
 
     stick = machine.add_stick()
-    screen = machine.settled_screen()
+    screen = machine.screenshot()
     machine.press("f12")
     machine.wait_for("capture popup shown: 1 drives")
     setup.wait_for_dialog(machine)
@@ -135,7 +137,7 @@ def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(ma
     with Image.open(io.BytesIO(picture)) as file:
         saved = file.convert("RGB")
     # The pointer is drawn over the screen, not into it.
-    differing = ImageChops.difference(saved, screen).getbbox()
+    differing = ImageChops.difference(saved.crop(STILL_PART), screen.crop(STILL_PART)).getbbox()
     assert differing is None or area(differing) <= POINTER_AREA
 
 
