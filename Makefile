@@ -5,12 +5,15 @@
 #   make run      starts the virtual board; RUN="--help" lists the launcher's options
 #   make test     format check, host tests and end-to-end tests
 #   make bench    measures speed and size on the virtual board, beside the targets
+#   make fuzz     runs each fuzzing harness for FUZZ_SECONDS; FUZZ="bmp zip" picks some
 #   make format   applies clang-format
 
 # Several checkouts can share one build of the dependencies.
 DEPS ?= build/deps
 JOBS ?= $(shell nproc)
 PYTHON := /usr/bin/python3
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 2
 
 SOURCES = $(shell find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 RECIPE := dependencies.txt cmake/toolchain.cmake cmake/code_generation.cmake \
@@ -18,7 +21,7 @@ RECIPE := dependencies.txt cmake/toolchain.cmake cmake/code_generation.cmake \
 DEPS_STAMP := $(DEPS)/built-$(shell cat $(RECIPE) | cksum | cut -d' ' -f1)
 CONFIGURE := cmake -G Ninja --log-level=WARNING --toolchain $(CURDIR)/cmake/toolchain.cmake
 
-.PHONY: firmware update run test host-test e2e-test bench guest format check-format packages dependencies clean
+.PHONY: firmware update run test host-test e2e-test bench fuzz guest format check-format packages dependencies clean
 .NOTPARALLEL:
 
 firmware: build/firmware/build.ninja
@@ -47,6 +50,10 @@ bench: build/firmware/build.ninja
 	@ninja -C build/firmware -j$(JOBS) image guest bench
 	@$(PYTHON) -m tests.bench $(BENCH)
 
+fuzz: build/fuzz/build.ninja
+	@ninja -C build/fuzz -j$(JOBS) fuzz_harnesses
+	@$(PYTHON) -m tests.fuzz --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) $(FUZZ)
+
 format: packages
 	@clang-format-14 -i $(SOURCES)
 
@@ -70,8 +77,11 @@ build/host/build.ninja: | packages $(DEPS_STAMP)
 	@$(CONFIGURE) -B build/host -DDEPENDENCIES=$(abspath $(DEPS))
 	@ln -sf build/host/compile_commands.json .
 
+build/fuzz/build.ninja: | packages $(DEPS_STAMP)
+	@$(CONFIGURE) -B build/fuzz -DDEPENDENCIES=$(abspath $(DEPS)) -DFUZZING=ON
+
 build/firmware/build.ninja: | packages $(DEPS_STAMP)
 	@$(CONFIGURE) -B build/firmware -DDEPENDENCIES=$(abspath $(DEPS)) -DFIRMWARE=ON
 
 clean:
-	rm -rf build/host build/firmware
+	rm -rf build/host build/firmware build/fuzz

@@ -33,4 +33,8 @@ else()
   add_compile_options(-O0 -gline-tables-only -gdwarf-4 ${SANITIZERS} -fsanitize-address-globals-dead-stripping)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_link_options(${SANITIZERS})
+  if(FUZZING)
+    # Coverage guides the fuzzers through every library that a harness links, and they must run fast.
+    add_compile_options(-O1 -fsanitize=fuzzer-no-link)
+  endif()
 endif()

@@ -1,0 +1,12 @@
+// The head of the update server's response, in whatever pieces it has arrived so far.
+#include "netupdate/http_message.h"
+#include "tests/firmware/firmware.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fake::Firmware firmware;
+  const ByteSpan received(data, size);
+  const Result<netupdate::ResponseHead> head = netupdate::ParseResponseHead(received);
+  // The body starts behind the head, inside what was received.
+  if (head && head->size > received.size()) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,13 @@
+// JPEG files: the markers that a caller checks first, and the decoder behind them.
+#include "engine/graphics/jpeg.h"
+
+#include "tests/firmware/firmware.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fake::Firmware firmware;
+  const ByteSpan file(data, size);
+  (void)engine::IsJpegFile(file);
+  (void)engine::ParseJpegMarkers(file);
+  (void)engine::DecodeJpegImage(file);
+  return 0;
+}

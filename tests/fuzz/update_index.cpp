@@ -1,0 +1,18 @@
+// The update server's index of firmware images.
+#include "netupdate/update_index.h"
+
+#include "tests/firmware/firmware.h"
+
+namespace {
+
+constexpr size_t kMostEntries = 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fake::Firmware firmware;
+  const netupdate::UpdateIndex index = netupdate::AnalyzeIdx({data, size});
+  if (index.entries.size() > kMostEntries) __builtin_trap();
+  (void)index.Newest();
+  return 0;
+}
