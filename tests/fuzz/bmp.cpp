@@ -2,10 +2,10 @@
 // through the encoder, which writes the screen captures.
 #include "engine/graphics/bmp.h"
 
-#include "tests/firmware/firmware.h"
+#include "tests/fuzz/shared_firmware.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fake::Firmware firmware;
+  fuzz::UseSharedFirmware();
   const ByteSpan file(data, size);
   (void)engine::IsBmpFile(file);
   const Result<engine::DecodedImage> image = engine::DecodeBmpImage(file);

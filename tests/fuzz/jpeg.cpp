@@ -1,10 +1,10 @@
 // JPEG files: the markers that a caller checks first, and the decoder behind them.
 #include "engine/graphics/jpeg.h"
 
-#include "tests/firmware/firmware.h"
+#include "tests/fuzz/shared_firmware.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fake::Firmware firmware;
+  fuzz::UseSharedFirmware();
   const ByteSpan file(data, size);
   (void)engine::IsJpegFile(file);
   (void)engine::ParseJpegMarkers(file);

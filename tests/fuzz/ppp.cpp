@@ -1,7 +1,7 @@
 // A PPP peer's packets, through link control, authentication and IP control, as the payloads of session frames.
 #include "netupdate/pppoe/ppp_link.h"
-#include "tests/firmware/firmware.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/shared_firmware.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr uint32_t kMagicNumber = 0x11223344;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fake::Firmware firmware;
+  fuzz::UseSharedFirmware();
   netupdate::PppLink link(
       {.name = "bob", .password = "seals"}, [] { return kMagicNumber; },
       [](ByteSpan payload) {

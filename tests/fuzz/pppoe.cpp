@@ -1,7 +1,7 @@
 // The frames of PPPoE's discovery stage, played to our side of it as an access concentrator would send them.
 #include "netupdate/pppoe/discovery.h"
-#include "tests/firmware/firmware.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/shared_firmware.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr std::string_view kServiceName = "velmora";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fake::Firmware firmware;
+  fuzz::UseSharedFirmware();
   netupdate::PppoeDiscovery discovery(
       kOwnAddress, kServiceName, [](const netupdate::PppoeFrame& frame) { (void)netupdate::BuildPppoeFrame(frame); });
   discovery.Start();

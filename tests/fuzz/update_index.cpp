@@ -1,7 +1,7 @@
 // The update server's index of firmware images.
 #include "netupdate/update_index.h"
 
-#include "tests/firmware/firmware.h"
+#include "tests/fuzz/shared_firmware.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr size_t kMostEntries = 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fake::Firmware firmware;
+  fuzz::UseSharedFirmware();
   const netupdate::UpdateIndex index = netupdate::AnalyzeIdx({data, size});
   if (index.entries.size() > kMostEntries) __builtin_trap();
   (void)index.Newest();

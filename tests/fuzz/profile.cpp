@@ -1,0 +1,37 @@
+// A tuning profile from a stick. The harness seals each input with its checksum, so that the search gets past it to
+// the header and the lengths behind.
+#include "board/settings/factory_state.h"
+#include "board/settings/profile_codec.h"
+#include "tests/firmware/firmware.h"
+#include "uefi/byte_writer.h"
+#include "uefi/protocol.h"
+#include "uefi/services.h"
+
+namespace {
+
+// The board's working copies, which the fake's stored variables stand in for.
+efi::BoardService WorkingCopies() {
+  return {.FindSetupVariableByName = [](const char16_t* name, const Guid* vendor, void** buffer, size_t* size) EFIAPI {
+    const auto found = fake::Variables::current->store.find({name, *vendor});
+    if (found == fake::Variables::current->store.end()) return Status::NotFound;
+    *buffer = found->second.data.data();
+    *size = found->second.data.size();
+    return Status::Success;
+  }};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fake::Firmware firmware;
+  if (Failed(board::EstablishFactoryState())) __builtin_trap();
+  efi::BoardService service = WorkingCopies();
+  if (!InstallProtocol(service)) __builtin_trap();
+
+  const ByteSpan content(data, size);
+  Bytes profile = ByteWriter().Append(content).U32(Crc32(content)).Take();
+  uint64_t profileSize = profile.size();
+  void* buffer = profile.data();
+  (void)board::RunProfileCodec(efi::ProfileMode::Apply, &profileSize, &buffer);
+  return 0;
+}
