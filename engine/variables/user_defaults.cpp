@@ -61,8 +61,10 @@ Result<std::vector<SnapshotEntry>> ParseSnapshot(ByteSpan snapshot) {
   std::vector<SnapshotEntry> entries;
   for (uint32_t left = TRY(in.U32()); left > 0; --left) {
     const auto header = TRY(in.Read<SnapshotEntryHeader>());
-    ByteReader name(BytesOf(header).subspan(offsetof(SnapshotEntryHeader, name)));
-    entries.push_back({header.index, header.vendor, TRY(name.WideString()), TRY(in.Bytes(header.size))});
+    // One step at a time: a TRY that leaves in the middle of a braced list would not free the name before it.
+    std::u16string name = TRY(ByteReader(BytesOf(header).subspan(offsetof(SnapshotEntryHeader, name))).WideString());
+    const ByteSpan value = TRY(in.Bytes(header.size));
+    entries.push_back({header.index, header.vendor, std::move(name), value});
   }
   return entries;
 }
