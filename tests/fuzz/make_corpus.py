@@ -26,6 +26,9 @@ WRAPPER = uuid.UUID("0B0B0B0B-1111-2222-3333-444444444444")
 PLAIN_FORMAT = uuid.UUID("0C0C0C0C-1111-2222-3333-444444444444")
 SEAL = uuid.UUID("D47A0E93-5C18-4B62-9F2D-81E6C3B7A054")
 BOARD_MODEL = b"TARSEL X100M-PRO EDGE"
+# The five working copies that a profile holds, as the factory state makes them.
+PROFILE_VALUES_SIZE = 563
+RELEASE_DATE = (2018, 5, 21, 0, 0, 0)
 PACKAGE_LIST_HEADER_SIZE = 20
 PACKAGE_HEADER_SIZE = 4
 FORMS_PACKAGE = 2
@@ -144,7 +147,7 @@ def firmware_images():
 def profiles():
     header = struct.pack("<II", 0x314F4D43, 0) + BOARD_MODEL.ljust(32, b"\0")
     yield "header", header
-    yield "with_values", header + bytes(64)
+    yield "whole", header + bytes(i & 0xFF for i in range(PROFILE_VALUES_SIZE))
 
 
 def sealed_images():
@@ -197,7 +200,7 @@ def zips():
     for name, method in (("stored", zipfile.ZIP_STORED), ("deflated", zipfile.ZIP_DEFLATED)):
         archive = io.BytesIO()
         with zipfile.ZipFile(archive, "w", method) as out:
-            out.writestr("X100M412.CAP", b"firmware " * 8)
+            out.writestr(zipfile.ZipInfo("X100M412.CAP", date_time=RELEASE_DATE), b"firmware " * 8, method)
         yield name, archive.getvalue()
 
 

@@ -32,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes profile = ByteWriter().Append(content).U32(Crc32(content)).Take();
   uint64_t profileSize = profile.size();
   void* buffer = profile.data();
-  (void)board::RunProfileCodec(efi::ProfileMode::Apply, &profileSize, &buffer);
+  if (board::RunProfileCodec(efi::ProfileMode::Apply, &profileSize, &buffer) != efi::ProfileResult::Done) return 0;
+
+  // Applied whole: the board now makes the very same profile.
+  PoolPtr<void> produced;
+  const efi::ProfileResult result = board::RunProfileCodec(efi::ProfileMode::Produce, &profileSize, Out(produced));
+  if (result != efi::ProfileResult::Done || !SameBytes(ByteSpanAt(produced.get(), profileSize), profile)) {
+    __builtin_trap();
+  }
   return 0;
 }
