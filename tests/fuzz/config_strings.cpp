@@ -3,7 +3,9 @@
 #include "engine/variables/config_strings.h"
 
 #include "engine/variables/variable_store.h"
+#include "engine/variables/variables.h"
 #include "tests/forms/values_fixture.h"
+#include "tests/fuzz/fixture_machine.h"
 
 namespace {
 
@@ -14,13 +16,10 @@ constexpr efi::StringId kLabel = 0x31;
 constexpr uint8_t kLabelLength = 5;
 constexpr efi::QuestionId kQuestions = 3;
 
-class ConfigMachine : public forms::ValuesTest {
+class ConfigMachine : public fuzz::FixtureMachine<ConfigMachine, forms::ValuesTest> {
  public:
-  ~ConfigMachine() override { TearDown(); }
-
-  // Every request gets the same answer.
-  void Load(const std::u16string& answer) {
-    driver.onExtract = [answer](std::u16string) { return answer; };
+  ConfigMachine() {
+    driver.onExtract = [this](std::u16string) { return answer_; };
     driver.buffer = {1, 2, 3, 4};
     using namespace ifr;
     const efi::HiiHandle handle = Publish(
@@ -33,12 +32,15 @@ class ConfigMachine : public forms::ValuesTest {
     EnterSetup();
   }
 
-  static void ReadEachQuestion() {
+  // Every request gets the same answer: for the working copy, and for each question's value.
+  void Load(const std::u16string& answer) {
+    answer_ = answer;
+    (void)engine::LoadWorkingVariables();
     for (efi::QuestionId id = 1; id <= kQuestions; ++id) (void)engine::ReadVariableByIndex(Control(id).variable);
   }
 
  private:
-  void TestBody() override {}
+  std::u16string answer_;
 };
 
 }  // namespace
@@ -46,9 +48,7 @@ class ConfigMachine : public forms::ValuesTest {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text(size / sizeof(char16_t), u'\0');
   std::memcpy(text.data(), data, text.size() * sizeof(char16_t));
-  ConfigMachine machine;
-  machine.Load(text);
-  machine.ReadEachQuestion();
+  ConfigMachine::Shared().Load(text);
 
   Bytes store(kBrowserStoreSize);
   (void)engine::ApplyConfigBlocks(text, store);

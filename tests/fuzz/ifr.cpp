@@ -6,18 +6,14 @@
 #include "forms/ifr/control_options.h"
 #include "forms/ifr/hii_parse.h"
 #include "tests/forms/tables_fixture.h"
+#include "tests/fuzz/fixture_machine.h"
 
 namespace {
 
-// The tables' machine, outside a test. Each input replaces the one driver's package and the tables are parsed anew,
-// as when a driver updates its forms while setup runs; that costs a tenth of a new machine.
-class FormsMachine : public forms::TablesTest {
+// Each input replaces the one driver's package and the tables are parsed anew, as when a driver updates its forms while
+// setup runs.
+class FormsMachine : public fuzz::FixtureMachine<FormsMachine, forms::TablesTest> {
  public:
-  static FormsMachine& Get() {
-    static FormsMachine& machine = *new FormsMachine;
-    return machine;
-  }
-
   void Parse(ByteSpan ops) {
     Update(handle_, ifr::Ops{ToBytes(ops)});
     if (Failed(forms::ParseHiiDatabase()) || Failed(engine::LoadWorkingVariables())) return;
@@ -29,14 +25,12 @@ class FormsMachine : public forms::TablesTest {
   }
 
  private:
-  void TestBody() override {}
-
   efi::HiiHandle handle_ = Publish({});
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FormsMachine::Get().Parse({data, size});
+  FormsMachine::Shared().Parse({data, size});
   return 0;
 }

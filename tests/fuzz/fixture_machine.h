@@ -1,0 +1,21 @@
+// A host-test fixture's machine for a harness that needs tables, drivers or variables around its parser. It is made
+// once for the whole search, since making one for each input would cost a hundred times the parse; each input then
+// replaces only what the parser reads.
+#pragma once
+
+namespace fuzz {
+
+template <typename Machine, typename Fixture>
+class FixtureMachine : public Fixture {
+ public:
+  static Machine& Shared() {
+    // Never destroyed: the fixture's state would outlive the firmware that it points into.
+    static Machine& machine = *new Machine;
+    return machine;
+  }
+
+ private:
+  void TestBody() override {}
+};
+
+}  // namespace fuzz
