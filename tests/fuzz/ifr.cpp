@@ -1,10 +1,13 @@
 // The ops of a driver's form package. The HII database has checked the package's frame, not what lies inside it.
-// Whatever the parser accepts must be safe to walk and to evaluate: every question's conditions, options and defaults.
+// Whatever the parser accepts must be safe to walk and to evaluate: every question's conditions, options, defaults,
+// mapping expressions and value.
 #include "engine/variables/variables.h"
 #include "forms/expression/condition_state.h"
 #include "forms/expression/evaluator.h"
+#include "forms/expression/map_evaluator.h"
 #include "forms/ifr/control_options.h"
 #include "forms/ifr/hii_parse.h"
+#include "forms/values/question_values.h"
 #include "tests/forms/tables_fixture.h"
 #include "tests/fuzz/fixture_machine.h"
 
@@ -21,6 +24,8 @@ class FormsMachine : public fuzz::FixtureMachine<FormsMachine, forms::TablesTest
       forms::GetControlConditionState(control);
       forms::GetControlOptionList(control);
       forms::EvaluateDefaultValueExpression(control);
+      forms::RunMapExpressions(control);
+      (void)forms::GetQuestionBytes(control);
     }
   }
 
