@@ -4,14 +4,20 @@
 #include "pages/run_state.h"
 #include "tests/forms/values_fixture.h"
 #include "tests/fuzz/fixture_machine.h"
+#include "uefi/platform/board_forms.h"
 
 namespace {
 
 class FavoritesMachine : public fuzz::FixtureMachine<FavoritesMachine, forms::ValuesTest> {
  public:
+  // The list names questions of the board's own formset only.
   FavoritesMachine() {
-    LoadDriver(ifr::Form(1, ifr::Numeric({}) + ifr::Numeric({.id = 2, .offset = 1})) + ifr::Form(2, ifr::Text(1)),
-               {1, 2});
+    using namespace ifr;
+    driver.buffer = {1, 2};
+    const Ops forms = Form(1, Numeric({}) + Numeric({.id = 2, .offset = 1})) + Form(2, Text(1) + Checkbox({.id = 3}));
+    Publish(FormSet(VarStore("Data", 2, kStore, efi::kBoardFormSetGuid) + forms, efi::kBoardFormSetGuid),
+            driver.handle);
+    EnterSetup();
   }
 
   // As each entry into setup reads it.

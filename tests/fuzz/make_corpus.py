@@ -99,7 +99,7 @@ def snapshot_entry(index, vendor, name, value):
 
 
 def snapshots():
-    formset = uuid.UUID("0F0F0F0F-0000-4000-8000-000000000000")
+    formset = uuid.UUID("0F0F0F0F-1111-4222-8333-444455556666")  # The test formsets' own.
     yield "values", struct.pack("<I", 1) + snapshot_entry(55, formset, "Data", b"\x07\x08\x09\x0a")
     yield "timeout", struct.pack("<I", 2) + snapshot_entry(1, GLOBAL_VARIABLE, "Timeout", b"\x09\x00") + \
         snapshot_entry(90, formset, "Data", b"\x01")
