@@ -6,6 +6,7 @@ that say what they were, and are not written here.
 """
 
 import io
+import lzma
 import pathlib
 import shutil
 import struct
@@ -128,6 +129,11 @@ def volume(*files):
     return bytes(32) + struct.pack("<Q4sIH", 56 + len(body), b"_FVH", 0, 56) + bytes(6) + body
 
 
+def lzma_alone(data):
+    """The LZMA format with the 13-byte header that firmware sections use."""
+    return lzma.compress(data, lzma.FORMAT_ALONE, filters=[{"id": lzma.FILTER_LZMA1, "dict_size": 1 << 16}])
+
+
 def capsule(image):
     return FIRMWARE_CAPSULE.bytes_le + struct.pack("<IIIHH", 32, 0, 32 + len(image), 32, 0) + image
 
@@ -142,6 +148,8 @@ def firmware_images():
     guided = section(0x02, PLAIN_FORMAT.bytes_le + struct.pack("<HH", 24, 0) + driver)
     nested = section(0x17, volume(firmware_file(FLASH_DRIVER_FILE, 7, stored + guided)))
     yield "nested", volume(firmware_file(WRAPPER, 0x0B, nested))
+    yield "lzma", volume(firmware_file(FLASH_DRIVER_FILE, 7, section(0x01, struct.pack("<IB", len(driver), 2) +
+                                                                      lzma_alone(driver))))
 
 
 def profiles():
