@@ -48,7 +48,7 @@ class ConfigMachine : public fuzz::FixtureMachine<ConfigMachine, forms::ValuesTe
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text(size / sizeof(char16_t), u'\0');
   std::memcpy(text.data(), data, text.size() * sizeof(char16_t));
-  ConfigMachine::Shared().Load(text);
+  ConfigMachine::ForInput().Load(text);
 
   Bytes store(kBrowserStoreSize);
   (void)engine::ApplyConfigBlocks(text, store);

@@ -31,7 +31,7 @@ class FavoritesMachine : public fuzz::FixtureMachine<FavoritesMachine, forms::Va
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FavoritesMachine::Shared().Load({data, size});
+  FavoritesMachine::ForInput().Load({data, size});
   for (const forms::ControlRecord* question : pages::GetFavoriteQuestions()) {
     if (!pages::CanBeFavorite(*question) || pages::AddFavoriteEntry(*question)) __builtin_trap();
   }

@@ -8,9 +8,19 @@ namespace fuzz {
 template <typename Machine, typename Fixture>
 class FixtureMachine : public Fixture {
  public:
-  static Machine& Shared() {
+  // Forgets what the fakes recorded for the earlier inputs, which would otherwise grow without end.
+  static Machine& ForInput() {
     // Never destroyed: the fixture's state would outlive the firmware that it points into.
     static Machine& machine = *new Machine;
+    machine.firmware.log.clear();
+    machine.firmware.variables.writes.clear();
+    machine.firmware.routing.extracted.clear();
+    machine.firmware.routing.routed.clear();
+    if constexpr (requires { machine.driver.requests; }) {
+      machine.driver.requests.clear();
+      machine.driver.configurations.clear();
+      machine.driver.calls.clear();
+    }
     return machine;
   }
 

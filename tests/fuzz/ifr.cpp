@@ -36,6 +36,6 @@ class FormsMachine : public fuzz::FixtureMachine<FormsMachine, forms::TablesTest
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FormsMachine::Shared().Parse({data, size});
+  FormsMachine::ForInput().Parse({data, size});
   return 0;
 }

@@ -20,6 +20,6 @@ class SnapshotMachine : public fuzz::FixtureMachine<SnapshotMachine, forms::Valu
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SnapshotMachine::Shared().Restore({data, size});
+  SnapshotMachine::ForInput().Restore({data, size});
   return 0;
 }
