@@ -126,7 +126,7 @@ def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(ma
     machine.press("enter")
 
     stick = machine.add_stick()
-    screen = machine.screenshot()
+    screen = machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) != setup.DIALOG_BAND)
     machine.press("f12")
     machine.wait_for("capture popup shown: 1 drives")
     setup.wait_for_dialog(machine)
