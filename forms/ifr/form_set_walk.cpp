@@ -16,11 +16,6 @@ namespace {
 
 using Opcode = efi::IfrOpcode;
 
-bool HasAcceptedClass(IfrOp formSet) {
-  const auto firstClass = formSet.As<Guid>(sizeof(efi::IfrFormSet));
-  return firstClass == efi::kPlatformSetupFormSetClass || firstClass == efi::kDriverHealthFormSet;
-}
-
 bool LacksMethod(IfrOp form) {
   return form.Is(Opcode::FormMap) && form.Body(sizeof(efi::IfrFormMap)).size() < sizeof(efi::IfrFormMapMethod);
 }
@@ -59,7 +54,7 @@ class FormSetWalk {
         varStores_(handle, identity_.guid) {}
 
   Status Run(const std::vector<PageIndex>& formerPages) {
-    if (!HasAcceptedClass(formSet_)) return Status::Aborted;
+    if (!HasSetupClass(formSet_)) return Status::Aborted;
     AddFormSetSetupVariable(identity_.guid);
     const Status collected = CollectForms(formSet_);
     TRY(ClaimPages(formerPages));
@@ -153,6 +148,11 @@ class FormSetWalk {
 };
 
 }  // namespace
+
+bool HasSetupClass(IfrOp formSet) {
+  const auto firstClass = formSet.As<Guid>(sizeof(efi::IfrFormSet));
+  return firstClass == efi::kPlatformSetupFormSetClass || firstClass == efi::kDriverHealthFormSet;
+}
 
 Status ParseFormSet(efi::HiiHandle handle, const FormPackage::Shared& package,
                     const std::vector<PageIndex>& formerPages) {

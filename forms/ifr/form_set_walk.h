@@ -15,4 +15,7 @@ namespace forms {
 Status ParseFormSet(efi::HiiHandle handle, const FormPackage::Shared& package,
                     const std::vector<PageIndex>& formerPages = {});
 
+// Setup shows the formsets of the platform-setup and driver-health classes; a driver keeps any other to itself.
+bool HasSetupClass(IfrOp formSet);
+
 }  // namespace forms

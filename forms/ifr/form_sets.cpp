@@ -46,9 +46,15 @@ Result<FormSetEntry*> AddFormSetEntry(efi::HiiHandle handle) {
 }
 
 void ParseFormSetIntoTables(FormSetEntry& entry, const std::vector<PageIndex>& formerPages) {
-  const Guid guid = entry.package->formSet().As<efi::IfrFormSet>().guid;
+  const IfrOp formSet = entry.package->formSet();
+  const Guid guid = formSet.As<efi::IfrFormSet>().guid;
   const Status status = ParseFormSet(entry.handle, entry.package, formerPages);
   entry.dynamic = Succeeded(status) && !IsBuiltInFormSet(guid);
+  // A driver's own dialogs, such as a file chooser, come in a class of their own: not an error, just not setup's.
+  if (!HasSetupClass(formSet)) {
+    Log("formset of another class: {} {}", guid, formSet.As<Guid>(sizeof(efi::IfrFormSet)));
+    return;
+  }
   Log("formset parsed: {} {}", guid, status);
 }
 

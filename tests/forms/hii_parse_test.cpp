@@ -91,11 +91,17 @@ TEST_F(ParseTest, DamagedPackagesAreRefusedOrHarmless) {
 }
 
 TEST_F(ParseTest, ClassesDecideHowAFormSetIsListed) {
+  // A file chooser that a driver shows by itself names its own GUID as its class.
+  constexpr Guid kChooser = "0B0B0B0B-1111-4222-8333-444455556666"_guid;
   Publish(FormSet(Form(1), kOtherFormSet, Guid{}));
+  Publish(FormSet(Form(1, Text(1)), kChooser, kChooser));
   Publish(FormSet(Form(1), efi::kDriverHealthFormSet, efi::kDriverHealthFormSet));
   Load(Op(Code::Guid, efi::IfrExtension{{}, efi::IfrExtension::kClass, 8}) + Form(1));
 
   EXPECT_FALSE(FindFormSetPageByGuid(kOtherFormSet));
+  EXPECT_FALSE(FindFormSetPageByGuid(kChooser));
+  EXPECT_TRUE(firmware.Logged("formset of another class: 0B0B0B0B-1111-4222-8333-444455556666 0B0B0B0B-"));
+  EXPECT_FALSE(firmware.Logged("formset parsed: 0B0B0B0B"));
   EXPECT_TRUE(Page(1, efi::kDriverHealthFormSet).unlisted);
   EXPECT_THAT(DynamicPages(), ElementsAre(&Page(1)));
   EXPECT_EQ(Page(1).title, kFormSetTitle);
