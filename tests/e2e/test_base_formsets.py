@@ -25,6 +25,9 @@ def test_every_formset_is_parsed_and_its_values_are_read_through_routing(machine
     for title in TITLES:
         assert any(title in published for published in accepted.values()), title
     assert "form package skipped" not in log and "stale" not in log
+    # The drivers' own file choosers are of another class: left out, not failed.
+    assert re.search(r"formset of another class: \S+ \S+", log)
+    assert not re.search(r"formset parsed: \S+ error", log)
 
     # The board's own formset is bound to its built-in pages, not walked.
     walked = set(re.findall(r"formset parsed: (\S+) success", log))
