@@ -19,6 +19,11 @@ def wait_for_dialog(machine):
     machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) == DIALOG_BAND)
 
 
+def factory(name):
+    """The board's variable as it leaves the factory: its "guid", "attributes", "data" and "members"."""
+    return _FACTORY[name]
+
+
 def preset(machine, name, **members):
     """Changes members of one of the board's variables, while the board is off."""
     factory = _FACTORY[name]
