@@ -2,6 +2,7 @@
 tuning profiles on a USB stick."""
 
 import io
+import time
 
 import pytest
 from PIL import Image, ImageChops
@@ -18,6 +19,20 @@ STILL_PART = (0, 80, 836, 768)
 def area(box):
     left, top, right, bottom = box
     return (right - left) * (bottom - top)
+
+
+def still_page(machine, quiet=0.5):
+    """The page once it has not changed for a while; the readings beside it never stop changing."""
+    page = [machine.screenshot().crop(STILL_PART)]
+
+    def unchanged():
+        time.sleep(quiet)
+        latest = machine.screenshot().crop(STILL_PART)
+        same, page[0] = latest == page[0], latest
+        return same
+
+    machine.wait_until(unchanged, "a still page")
+    return page[0]
 
 
 def junk():
@@ -126,7 +141,8 @@ def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(ma
     machine.press("enter")
 
     stick = machine.add_stick()
-    screen = machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) != setup.DIALOG_BAND)
+    machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) != setup.DIALOG_BAND, "the box to go")
+    screen = still_page(machine)
     machine.press("f12")
     machine.wait_for("capture popup shown: 1 drives")
     setup.wait_for_dialog(machine)
@@ -137,7 +153,7 @@ def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(ma
     with Image.open(io.BytesIO(picture)) as file:
         saved = file.convert("RGB")
     # The pointer is drawn over the screen, not into it.
-    differing = ImageChops.difference(saved.crop(STILL_PART), screen.crop(STILL_PART)).getbbox()
+    differing = ImageChops.difference(saved.crop(STILL_PART), screen).getbbox()
     assert differing is None or area(differing) <= POINTER_AREA
 
 
