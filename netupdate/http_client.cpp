@@ -18,7 +18,7 @@ Status HttpClient::Connect(Station station, const efi::Ipv4Address& server) {
   return socket_.Connect(station_, server_, kHttpPort);
 }
 
-Result<Buffer> HttpClient::Get(std::string_view host, std::string_view path, uint64_t sizeLimit) {
+Result<PoolBuffer> HttpClient::Get(std::string_view host, std::string_view path, uint64_t sizeLimit) {
   const std::string request = TRY(BuildGetRequest(host, path));
   // What is left of a failed response must not be taken for the next one.
   ScopeExit abort([this] { socket_.Abort(); });
@@ -30,7 +30,7 @@ Result<Buffer> HttpClient::Get(std::string_view host, std::string_view path, uin
     head = Ask(request);
   }
   used_ = true;
-  Buffer body = TRY(ReceiveBody(TRY(head), sizeLimit));
+  PoolBuffer body = TRY(ReceiveBody(TRY(head), sizeLimit));
   abort.Dismiss();
   return body;
 }
@@ -47,7 +47,7 @@ Result<ResponseHead> HttpClient::Ask(const std::string& request) {
   return Status::BadBufferSize;
 }
 
-Result<Buffer> HttpClient::ReceiveBody(const ResponseHead& head, uint64_t sizeLimit) {
+Result<PoolBuffer> HttpClient::ReceiveBody(const ResponseHead& head, uint64_t sizeLimit) {
   if (head.statusCode != kHttpOk) {
     Log("HTTP status {}", head.statusCode);
     return Status::NotFound;
@@ -55,7 +55,8 @@ Result<Buffer> HttpClient::ReceiveBody(const ResponseHead& head, uint64_t sizeLi
   if (head.encoded || !head.contentLength) return Status::Unsupported;
   if (*head.contentLength > sizeLimit) return Status::BadBufferSize;
 
-  Buffer body = TRY(Buffer::Allocate(*head.contentLength));
+  // The stack writes each segment straight to its place, and a body is only handed out once every byte has come.
+  PoolBuffer body = TRY(PoolBuffer::Allocate(*head.contentLength));
   const ScopedValue running(progress_, {body.size(), CopyBytes(body.span(), ByteSpan(start_).subspan(head.size))});
   while (progress_.received < progress_.total) {
     progress_.received += TRY(socket_.Receive(body.span().subspan(progress_.received)));

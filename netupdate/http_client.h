@@ -15,7 +15,8 @@ class HttpClient {
  public:
   Status Connect(Station station, const efi::Ipv4Address& server);
   // Succeeds only with the whole body of a response with status 200 and at most `sizeLimit` bytes.
-  Result<Buffer> Get(std::string_view host, std::string_view path, uint64_t sizeLimit);
+  // The body is pool memory that may be handed to another driver as it is.
+  Result<PoolBuffer> Get(std::string_view host, std::string_view path, uint64_t sizeLimit);
   Status Disconnect() { return socket_.Close(); }
 
   // Zero while no body is being received.
@@ -23,7 +24,7 @@ class HttpClient {
 
  private:
   Result<ResponseHead> Ask(const std::string& request);
-  Result<Buffer> ReceiveBody(const ResponseHead& head, uint64_t sizeLimit);
+  Result<PoolBuffer> ReceiveBody(const ResponseHead& head, uint64_t sizeLimit);
 
   Station station_;
   efi::Ipv4Address server_{};

@@ -168,7 +168,7 @@ Status EFIAPI HTTP_Connect(efi::NetHttpProtocol*, efi::Handle controller, const 
   return session->client.Connect(session->station, Addresses().remoteIp);
 }
 
-Result<Buffer> HTTP_GET(HttpSession& session, const char* host, const char* path, uint64_t sizeLimit) {
+Result<PoolBuffer> HTTP_GET(HttpSession& session, const char* host, const char* path, uint64_t sizeLimit) {
   if (!host || !path) return Status::InvalidParameter;
   auto body = session.client.Get(host, path, sizeLimit);
   Log("GET {}: {}", path, body.status());
@@ -178,7 +178,7 @@ Result<Buffer> HTTP_GET(HttpSession& session, const char* host, const char* path
 
 Status EFIAPI HTTP_GetIdx(efi::NetHttpProtocol*, efi::HttpInstance* instance, const char* host, const char* path) {
   HttpSession* session = TRY(Current(State().httpSession, instance));
-  const Buffer text = TRY(HTTP_GET(*session, host, path, kLargestIndex));
+  const PoolBuffer text = TRY(HTTP_GET(*session, host, path, kLargestIndex));
   session->index = AnalyzeIdx(text);
   return Status::Success;
 }
@@ -199,18 +199,16 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
   if (!self || !file || !size) return Status::InvalidParameter;
   *file = nullptr;
   *size = 0;
-  Buffer contents = TRY(HTTP_GET(*TRY(Current(State().httpSession, self->instance)), host, path, kLargestFile));
+  PoolBuffer contents = TRY(HTTP_GET(*TRY(Current(State().httpSession, self->instance)), host, path, kLargestFile));
   SetUsbCopyFileName(kArchiveCopyName);
   if (unzip) {
     ZipMember member = TRY(UnzipFirstMember(contents, kLargestFile));
     SetUsbCopyFileName(member.name);
-    contents = std::move(member.contents);
+    contents = TRY(PoolBuffer::Copy(member.contents));
   }
   if (copyToUsb) CopyFileToUSB(State().usbCopyFileName.fileName, contents);
-  if (contents.empty()) return Status::Success;
-  *file = CopyToPool(contents).release();
-  if (!*file) return Status::OutOfResources;
   *size = contents.size();
+  *file = contents.Release().release();
   return Status::Success;
 }
 

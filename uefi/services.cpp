@@ -38,6 +38,22 @@ PoolPtr<uint8_t> CopyToPool(ByteSpan bytes, efi::MemoryType type) {
   return copy;
 }
 
+Result<PoolBuffer> PoolBuffer::Allocate(uint64_t size) {
+  PoolBuffer buffer;
+  if (size == 0) return buffer;
+  void* memory = nullptr;
+  TRY(BootServices().AllocatePool(efi::MemoryType::BootServicesData, size, &memory));
+  buffer.data_.reset(static_cast<uint8_t*>(memory));
+  buffer.size_ = size;
+  return buffer;
+}
+
+Result<PoolBuffer> PoolBuffer::Copy(ByteSpan bytes) {
+  PoolBuffer buffer = TRY(Allocate(bytes.size()));
+  CopyBytes(buffer.span(), bytes);
+  return buffer;
+}
+
 PoolPtr<char16_t> CopyTextToPool(std::u16string_view text) {
   std::u16string terminated(text);
   terminated += u'\0';

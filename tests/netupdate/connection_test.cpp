@@ -76,6 +76,7 @@ TEST_F(ConnectionTest, AnArchiveThatIsNotUnzippedIsCopiedUnderItsOwnName) {
   DownloadedImage file;
   EXPECT_EQ(download->Download_File(download, "host", Network::kImagePath, false, true, Out(file.data), &file.size),
             Status::Success);
+  EXPECT_EQ(ToBytes(file.bytes()), Zipped("NEW.CAP", image));
   EXPECT_EQ(stick.Get(u"Download.zip"), Zipped("NEW.CAP", image));
   EXPECT_EQ(stick.Get(u"NEW.CAP"), image);
 }
