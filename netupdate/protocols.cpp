@@ -204,7 +204,7 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
   if (unzip) {
     ZipMember member = TRY(UnzipFirstMember(contents, kLargestFile));
     SetUsbCopyFileName(member.name);
-    contents = TRY(PoolBuffer::Copy(member.contents));
+    contents = std::move(member.contents);
   }
   if (copyToUsb) CopyFileToUSB(State().usbCopyFileName.fileName, contents);
   *size = contents.size();

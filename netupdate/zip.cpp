@@ -36,8 +36,9 @@ Result<std::u16string> LeafName(std::string_view path) {
   return Widen(path);
 }
 
-Result<Buffer> Inflate(ByteSpan compressed, uint32_t size) {
-  Buffer contents = TRY(Buffer::Allocate(size));
+// Fills every byte of what it returns.
+Result<PoolBuffer> Inflate(ByteSpan compressed, uint32_t size) {
+  PoolBuffer contents = TRY(PoolBuffer::Allocate(size));
   z_stream stream{};
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return Status::OutOfResources;
   const ScopeExit end([&] { inflateEnd(&stream); });
@@ -62,7 +63,7 @@ Result<ZipMember> UnzipFirstMember(ByteSpan archive, uint64_t sizeLimit) {
   if (header.size > sizeLimit) return Status::BadBufferSize;
   if (header.method == kMethodStored && data.size() != header.size) return Status::InvalidParameter;
 
-  Buffer contents = TRY(header.method == kMethodStored ? Buffer::Copy(data) : Inflate(data, header.size));
+  PoolBuffer contents = TRY(header.method == kMethodStored ? PoolBuffer::Copy(data) : Inflate(data, header.size));
   if (crc32_z(0, contents.data(), contents.size()) != header.crc32) return Status::CrcError;
   return ZipMember{std::move(name), std::move(contents)};
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "uefi/bytes.h"
+#include "uefi/services.h"
 
 namespace netupdate {
 
@@ -11,7 +11,7 @@ inline constexpr size_t kLongestMemberName = 127;
 
 struct ZipMember {
   std::u16string name;  // Without any folder.
-  Buffer contents;
+  PoolBuffer contents;
 };
 
 // InvalidParameter for a header that does not fit the archive or names no file, BadBufferSize for a member above the

@@ -96,7 +96,10 @@ TEST(UpdateIndex, EndsAfterTwentyEntries) {
 
 const Bytes kContents = Hex("00 11 22 33 44 55 66 77");
 
-TEST(Zip, MemberIsNamedByItsLeaf) {
+// The unzipped file is pool memory, for the caller of the download to free.
+class Zip : public FirmwareTest {};
+
+TEST_F(Zip, MemberIsNamedByItsLeaf) {
   const std::pair<std::string, std::u16string> kCases[] = {
       {"A-NAME-OF-MORE-THAN-FIFTEEN.CAP", u"A-NAME-OF-MORE-THAN-FIFTEEN.CAP"},
       {"..\\EFI/BOOT\\BOOTX64.EFI", u"BOOTX64.EFI"},
@@ -114,7 +117,7 @@ TEST(Zip, MemberIsNamedByItsLeaf) {
   }
 }
 
-TEST(Zip, DamageIsAFailure) {
+TEST_F(Zip, DamageIsAFailure) {
   constexpr size_t kCrc = 14, kCompressedSize = 18, kSize = 22, kNameLength = 26, kExtraLength = 28, kData = 35;
   const struct {
     const char* what;
