@@ -31,8 +31,7 @@ Status LoadSetupData() {
   TRY(forms::ParseHiiDatabase());
   RunState<SetupEntry>().dataLoaded = true;
   forms::RunFormCallbacksForAllPages(forms::CallbackReason::FormOpen);
-  TRY(engine::LoadDefaultSets());
-  TRY(engine::LoadWorkingVariables(&engine::StdDefaultVariables()));
+  TRY(engine::LoadDefaultAndWorkingVariables());
   forms::RunFormCallbacksForAllPages(forms::CallbackReason::Retrieve);
   // Many drivers fill their forms in those callbacks.
   forms::ApplyPendingPackageNotifications();

@@ -52,9 +52,9 @@ Status FinishDefaultSet(VariableSet& set, DefaultKind kind, const VariableId& im
   return Status::Success;
 }
 
-Status BuildDefaultSets() {
-  VariableSet standard = VariableSet::FromStores();
-  VariableSet manufacturing = TRY(standard.Clone());
+Status BuildDefaultSets(const VariableSet& stored) {
+  VariableSet standard = TRY(stored.Clone());
+  VariableSet manufacturing = TRY(stored.Clone());
   TRY(FinishDefaultSet(standard, DefaultKind::Standard, kStdDefaults));
   TRY(FinishDefaultSet(manufacturing, DefaultKind::Manufacturing, kMfgDefaults));
   StdDefaultVariables() = std::move(standard);
@@ -76,12 +76,20 @@ VariableSet& StdDefaultVariables() { return ModuleState<Defaults>().standard; }
 VariableSet& MfgDefaultVariables() { return ModuleState<Defaults>().manufacturing; }
 Bytes& StoredLanguageValue() { return ModuleState<Defaults>().storedLanguage; }
 
-Status LoadDefaultSets() {
-  TRY(BuildDefaultSets());
+Status LoadDefaultSets(const VariableSet& stored) {
+  TRY(BuildDefaultSets(stored));
   StoredLanguageValue() = ToBytes(ReadVariableByIndex(kLanguageVariable).ValueOr({}));
   LoadDefaultOrders(StdDefaultVariables());
   RunHook(Hook::DefaultSetsBuilt);
   return Status::Success;
+}
+
+Status LoadDefaultSets() { return LoadDefaultSets(VariableSet::FromStores()); }
+
+Status LoadDefaultAndWorkingVariables() {
+  VariableSet stored = VariableSet::FromStores();
+  TRY(LoadDefaultSets(stored));
+  return LoadWorkingVariables(std::move(stored), &StdDefaultVariables());
 }
 
 void ResizeVariableCaches(VariableIndex oldCount) {

@@ -16,8 +16,13 @@ inline constexpr VariableId kDefaultLegacyDevOrder{u"DefaultLegacyDevOrder",
 VariableSet& StdDefaultVariables();
 VariableSet& MfgDefaultVariables();
 
-// Builds both sets from the live tables, and remembers the stored language.
+// Builds both sets from the live tables over `stored`, what the stores hold now, and remembers the stored language.
+Status LoadDefaultSets(const VariableSet& stored);
 Status LoadDefaultSets();
+
+// The defaults and a fresh working copy, with what is stored read only once for both. Drivers answer every read of
+// their varstores through their own configuration routing, and that is most of the time that setup takes to open.
+Status LoadDefaultAndWorkingVariables();
 
 // The language to go back to when changes are discarded: the one at the entry of setup, or at the last save.
 Bytes& StoredLanguageValue();

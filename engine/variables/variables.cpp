@@ -70,12 +70,24 @@ VariableSet& WorkingVariables() { return ModuleState<WorkingCopy>().values; }
 void FreeWorkingVariables() { ModuleState<WorkingCopy>() = {}; }
 
 Status LoadWorkingVariables(const VariableSet* fallback) {
+  if (forms::Tables().variables.empty()) return Status::NotReady;
+  FreeWorkingVariables();
+  return LoadWorkingVariables(VariableSet::FromStores(), fallback);
+}
+
+Status LoadWorkingVariables(VariableSet stored, const VariableSet* fallback) {
   const auto count = static_cast<VariableIndex>(forms::Tables().variables.size());
   if (count == 0) return Status::NotReady;
 
   FreeWorkingVariables();
-  ModuleState<WorkingCopy>() = {VariableSet::FromStores(), true};
+  ModuleState<WorkingCopy>() = {std::move(stored), true};
   VariableSet& working = WorkingVariables();
+  // A variable that lives only in the working copy starts again from nothing.
+  for (VariableIndex index = 0; index < count; ++index) {
+    if (!forms::GetVariableRecord(index)->workingCopyOnly) continue;
+    working.Assign(index, {});
+    working.Reload(index);
+  }
 
   FirstFailure result;
   for (VariableIndex index = 0; fallback && index < count; ++index) {

@@ -26,6 +26,8 @@ void FreeWorkingVariables();
 
 // Drops every edit and reads the stores again. A variable that is not stored starts with its value in `fallback`.
 Status LoadWorkingVariables(const VariableSet* fallback = nullptr);
+// The same, from `stored`: what the stores held when it was read.
+Status LoadWorkingVariables(VariableSet stored, const VariableSet* fallback);
 
 // Reads one variable again, as it is stored.
 void RefreshWorkingVariable(VariableIndex index);

@@ -153,8 +153,7 @@ Status InitializePasswordVariable() {
   using engine::kPasswordVariable;
   TRY(ParseHiiDatabase());
   RunFormCallbacksForAllPages(CallbackReason::FormOpen);
-  TRY(engine::LoadDefaultSets());
-  TRY(engine::LoadWorkingVariables(&engine::StdDefaultVariables()));
+  TRY(engine::LoadDefaultAndWorkingVariables());
   RunFormCallbacksForAllPages(CallbackReason::Retrieve);
 
   engine::PasswordRecord record{};
