@@ -133,6 +133,15 @@ Result<std::u16string> FindHiiString(efi::HiiHandle handle, efi::StringId id, st
   return ReadString(handle, id, kEnglish.data());
 }
 
+StringTable ReadAllHiiStrings(efi::HiiHandle handle) {
+  handle = Resolve(handle);
+  const std::vector<std::string> languages = GetSupportedLanguages(handle);
+  if (languages.empty()) return {};
+  const auto best = ChooseBestLanguage(languages, {CurrentLanguage(), GetCachedPlatformLang(), kEnglish});
+  Result<Buffer> list = ExportPackageList(handle);
+  return list ? ReadPackageStrings(std::move(*list), best.value_or(languages.front())) : StringTable();
+}
+
 std::u16string GetHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
   return FindHiiString(handle, id, language).ValueOr({});
 }

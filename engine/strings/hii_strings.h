@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/strings/string_package.h"
 #include "resources/strings/strings.h"
 #include "uefi/protocols/hii.h"
 
@@ -30,6 +31,10 @@ Result<std::u16string> FindHiiString(efi::HiiHandle handle, efi::StringId id, st
 // The same for callers to whom a missing string is an empty one.
 std::u16string GetHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language = {});
 std::u16string GetHiiString(Str string, std::string_view language = {});
+
+// Every string of the package in the language that FindHiiString reads first, or none where it cannot be exported.
+// A string that is missing from the table may still be found by FindHiiString in another language.
+StringTable ReadAllHiiStrings(efi::HiiHandle handle);
 
 // Goes by the PlatformLang variable as it is now, not by the current language.
 Result<std::u16string> GetStringWithLanguageFallback(efi::HiiHandle handle, efi::StringId id);

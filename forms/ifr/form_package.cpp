@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/strings/string_package.h"
 #include "forms/tables/op_accessors.h"
 #include "uefi/byte_reader.h"
 #include "uefi/protocol.h"
@@ -90,18 +91,6 @@ Status ValidateOps(ByteReader in) {
   return Status::Success;
 }
 
-Result<Buffer> ExportPackageList(efi::HiiHandle handle) {
-  auto* database = Locate<efi::HiiDatabase>();
-  if (!database || !handle) return Status::NotFound;
-
-  size_t size = 0;
-  const Status probe = database->ExportPackageLists(database, handle, &size, nullptr);
-  if (probe != Status::BufferTooSmall) return probe;
-  Buffer list = TRY(Buffer::Allocate(size));
-  TRY(database->ExportPackageLists(database, handle, &size, list.data()));
-  return list;
-}
-
 }  // namespace
 
 Result<FormPackage::Shared> FormPackage::Parse(ByteSpan package) {
@@ -114,7 +103,7 @@ Result<FormPackage::Shared> FormPackage::Parse(ByteSpan package) {
 }
 
 Result<FormPackage::Shared> ExportFormPackage(efi::HiiHandle handle) {
-  const Buffer list = TRY(ExportPackageList(handle));
+  const Buffer list = TRY(engine::ExportPackageList(handle));
   ByteReader in(list);
   TRY(in.Skip(sizeof(efi::PackageListHeader)));
   while (!in.AtEnd()) {

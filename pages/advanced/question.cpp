@@ -20,8 +20,18 @@ namespace {
 using forms::ControlOption;
 using forms::ControlType;
 
+// The database walks a package from its start for each string that it is asked for, so past a few hundred texts a page
+// reads all the strings of the package at once. Fewer are quicker asked for one by one than the package is exported.
+constexpr size_t kTextsAskedSingly = 256;
+
+// The texts that were asked for singly, and once there were enough of those, the whole package's.
+struct PackageTexts {
+  std::map<efi::StringId, std::u16string> known;
+  std::optional<engine::StringTable> whole;
+};
+
 struct FormTexts {
-  std::map<std::pair<efi::HiiHandle, efi::StringId>, std::u16string> texts;
+  std::map<efi::HiiHandle, PackageTexts> packages;
 };
 
 std::optional<size_t> FindOption(const std::vector<ControlOption>& options, Result<uint64_t> value) {
@@ -53,7 +63,7 @@ uint64_t GetCurrentOption(const forms::ControlRecord& control) {
 
 }  // namespace
 
-void ForgetFormTexts() { RunState<FormTexts>().texts.clear(); }
+void ForgetFormTexts() { RunState<FormTexts>().packages.clear(); }
 
 bool DeletesOption(const forms::ControlRecord& control) {
   return control.variable == engine::kDeleteBootOptionVariable ||
@@ -61,9 +71,13 @@ bool DeletesOption(const forms::ControlRecord& control) {
 }
 
 std::u16string GetFormText(efi::HiiHandle handle, efi::StringId id) {
-  const auto [entry, isNew] = RunState<FormTexts>().texts.try_emplace({handle, id});
-  if (isNew) entry->second = engine::GetHiiString(handle, id);
-  return entry->second;
+  PackageTexts& package = RunState<FormTexts>().packages[handle];
+  if (const auto known = package.known.find(id); known != package.known.end()) return known->second;
+  if (!package.whole && package.known.size() >= kTextsAskedSingly) package.whole = engine::ReadAllHiiStrings(handle);
+  if (package.whole) {
+    if (std::optional<std::u16string> text = package.whole->Find(id)) return *std::move(text);
+  }
+  return package.known[id] = engine::GetHiiString(handle, id);
 }
 
 Question::Question(forms::ControlRecord record) : control(std::move(record)) {

@@ -61,6 +61,19 @@ TEST_F(HiiStringsTest, AStringIsFoundInWhicheverLanguageHasIt) {
   EXPECT_EQ(FindHiiString(other_, 901).status(), Status::NotFound);
 }
 
+TEST_F(HiiStringsTest, TheWholePackageReadsAsEachStringDoesInTheCurrentLanguage) {
+  for (const char* language : {"en-US", "de-DE", "ja-JP"}) {
+    SetCurrentLanguage(language);
+    const StringTable table = ReadAllHiiStrings(OwnHiiHandle());
+    for (efi::StringId id = 1; id < ToStringId(Str::LanguageName) + 50; ++id) {
+      const Result<std::u16string> single = FindHiiString(OwnHiiHandle(), id);
+      EXPECT_EQ(table.Find(id), single ? std::optional(*single) : std::nullopt) << language << " id " << id;
+    }
+  }
+  // Another driver's package has English only, which stands in for Japanese.
+  EXPECT_EQ(ReadAllHiiStrings(other_).Find(300), u"Speed");
+}
+
 TEST_F(HiiStringsTest, TheTableNamesEachLanguageInItselfAndWritesOnlyWhatThePackageLacks) {
   const size_t ids = firmware.hii.StringIds();
   Store(kPlatformLangCodes, "en-US;;ru-RU;");

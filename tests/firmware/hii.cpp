@@ -10,15 +10,8 @@
 namespace fake {
 namespace {
 
-enum class StringBlock : uint8_t { End = 0x00, Ucs2 = 0x14, Duplicate = 0x20, Skip2 = 0x21, Skip1 = 0x22 };
-
-struct StringPackageHeader {
-  efi::PackageHeader header;
-  uint32_t headerSize;
-  uint32_t blocksOffset;
-  char16_t languageWindow[16];
-  efi::StringId languageName;
-} __attribute__((packed));
+using efi::StringBlock;
+using efi::StringPackageHeader;
 
 efi::PackageType TypeOf(const Bytes& package) { return ByteReader(package).Read<efi::PackageHeader>()->type; }
 

@@ -37,7 +37,37 @@ struct PackageHeader {
   PackageType type : 8;
 };
 static_assert(sizeof(PackageHeader) == 4);
+
+// A string package holds the strings of one language. Its blocks start at `blocksOffset`; the language tag, in ASCII,
+// follows this header.
+struct StringPackageHeader {
+  PackageHeader header;
+  uint32_t headerSize;
+  uint32_t blocksOffset;
+  char16_t languageWindow[16];
+  StringId languageName;
+} __attribute__((packed));
+static_assert(sizeof(StringPackageHeader) == 46);
 #pragma pack(pop)
+
+// The kinds of block in a string package. Each string block takes the next id; a skip block leaves ids out.
+enum class StringBlock : uint8_t {
+  End = 0x00,
+  Scsu = 0x10,
+  ScsuWithFont = 0x11,
+  ScsuRun = 0x12,
+  ScsuRunWithFont = 0x13,
+  Ucs2 = 0x14,
+  Ucs2WithFont = 0x15,
+  Ucs2Run = 0x16,
+  Ucs2RunWithFont = 0x17,
+  Duplicate = 0x20,
+  Skip2 = 0x21,
+  Skip1 = 0x22,
+  Extended1 = 0x30,
+  Extended2 = 0x31,
+  Extended4 = 0x32,
+};
 
 enum class PackageNotifyType : size_t { New = 1, Remove = 2, Export = 4, Add = 8 };
 
