@@ -8,10 +8,10 @@ import contextlib
 import os
 import sys
 
-from tests.bench import boot, lists, screens
+from tests.bench import boot, download_bench, lists, screens
 
 GROUPS = {"flash": boot.flash_use, "boot": boot.share_of_boot, "parse": boot.parse_growth, "lists": lists.growth,
-          "screens": screens.figures}
+          "screens": screens.figures, "download": download_bench.figures}
 
 
 def main():

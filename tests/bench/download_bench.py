@@ -4,12 +4,13 @@ import os
 import re
 import statistics
 
+from tests.bench.figure import Figure
 from tests.e2e.machine import Machine
 from tests.e2e.network import switch_stack_on
 from tools.network.local_internet import LocalInternet
 
 
-def main():
+def figures():
     with LocalInternet() as internet, Machine() as machine:
         internet.server.put("large", os.urandom(16 << 20))
         internet.server.put("small", os.urandom(4 << 20))
@@ -22,11 +23,8 @@ def main():
                   for times in re.findall(r"cycles: bare (\d+), large (\d+), small (\d+)", machine.diagnostics)]
     if outcome != "success":
         raise SystemExit(f"The download failed: {outcome}")
-    against_bare = statistics.median(large / bare for bare, large, _ in rounds)
-    against_small = statistics.median(large / small for _, large, small in rounds)
-    print(f"16 MiB download / bare TCP4 receive: {against_bare:.2f} (at most 1.25)")
-    print(f"16 MiB download / 4 MiB download:    {against_small:.2f} (at most 5)")
-
-
-if __name__ == "__main__":
-    main()
+    detail = f"median of {len(rounds)} rounds"
+    yield Figure("a 16 MiB download, against a bare TCP4 receive of it",
+                 statistics.median(large / bare for bare, large, _ in rounds), 1.25, "times", detail)
+    yield Figure("a 16 MiB download, against a 4 MiB one",
+                 statistics.median(large / small for _, large, small in rounds), 5, "times", detail)
