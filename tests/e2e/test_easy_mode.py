@@ -9,6 +9,9 @@ FIRST_BOOT_ROW, SECOND_BOOT_ROW = (862, 400), (862, 446)
 NEXT_PRESET = (978, 218)
 PRESET_NAME = (770, 262, 974, 290)
 OPTIMAL = 2
+PROFILE_LIST, FIRST_PROFILE = (626, 269), (587, 300)
+PROFILE_CHOICES = (547, 340, 707, 375)  # The last rows of the list, below the chosen profile's description.
+PROFILE_1 = 2  # As the memory settings store it.
 
 
 def rows_of(screen):
@@ -42,3 +45,22 @@ def test_setup_opens_with_it_and_f10_keeps_a_dragged_boot_order_and_a_preset(mac
     machine.wait_for("waiting for hot keys")
     assert struct.unpack(f"<{2 + len(rest)}H", machine.variables.get("BootOrder")) == (second, first, *rest)
     assert setup.stored(machine, "Setup", "tuningMode") == OPTIMAL
+
+
+def test_a_memory_profile_chosen_in_it_is_stored_by_f10(machine):
+    machine.variables.set("Timeout", b"\xff\xff")
+    machine.power_on()
+    machine.wait_for("waiting for hot keys")
+    machine.press("del")
+    machine.wait_for("easy mode shown")
+    machine.wait_for("setup ready")
+
+    before = machine.settled_screen()
+    machine.click(*PROFILE_LIST)
+    machine.wait_for_screen(lambda screen: screen.crop(PROFILE_CHOICES) != before.crop(PROFILE_CHOICES), "the list")
+    machine.click(*FIRST_PROFILE)
+    machine.wait_for_screen(lambda screen: screen.crop(PROFILE_CHOICES) == before.crop(PROFILE_CHOICES), "it to close")
+
+    setup.save_and_reset(machine)
+    machine.wait_for("waiting for hot keys")
+    assert setup.stored(machine, "VARSTORE_OCMR_SETTINGS_NAME", "profile") == PROFILE_1
