@@ -8,6 +8,7 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "uefi/status.h"
@@ -62,20 +63,10 @@ inline void Wipe(MutableByteSpan secret) {
   for (volatile uint8_t& byte : secret) byte = 0;
 }
 
-// Zeroed bytes whose size comes from a file, a packet or another driver, so that lack of memory is a status.
-class Buffer {
+// What owners of bytes of a size from outside have in common; `Holder` is the unique_ptr that frees them.
+template <typename Holder>
+class HeldBytes {
  public:
-  Buffer() = default;
-  Buffer(Buffer&& other) noexcept : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}
-  Buffer& operator=(Buffer&& other) noexcept {
-    data_ = std::move(other.data_);
-    size_ = std::exchange(other.size_, 0);
-    return *this;
-  }
-
-  static Result<Buffer> Allocate(uint64_t size);
-  static Result<Buffer> Copy(ByteSpan bytes);
-
   uint8_t* data() { return data_.get(); }
   const uint8_t* data() const { return data_.get(); }
   size_t size() const { return size_; }
@@ -84,15 +75,35 @@ class Buffer {
   uint8_t* end() { return data() + size_; }
   const uint8_t* begin() const { return data(); }
   const uint8_t* end() const { return data() + size_; }
-  uint8_t& operator[](size_t index) { return data_[index]; }
-  uint8_t operator[](size_t index) const { return data_[index]; }
 
   MutableByteSpan span() { return {data(), size_}; }
   ByteSpan span() const { return {data(), size_}; }
 
-  void Truncate(size_t size) { size_ = size < size_ ? size : size_; }
+ protected:
+  HeldBytes() = default;
+  HeldBytes(HeldBytes&& other) noexcept : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}
+  HeldBytes& operator=(HeldBytes&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
- private:
-  std::unique_ptr<uint8_t[]> data_;
+  Holder data_;
   size_t size_ = 0;
+};
+
+// Zeroed bytes whose size comes from a file, a packet or another driver, so that lack of memory is a status.
+class Buffer : public HeldBytes<std::unique_ptr<uint8_t[]>> {
+ public:
+  Buffer() = default;
+  Buffer(Buffer&&) noexcept = default;
+  Buffer& operator=(Buffer&&) noexcept = default;
+
+  static Result<Buffer> Allocate(uint64_t size);
+  static Result<Buffer> Copy(ByteSpan bytes);
+
+  uint8_t& operator[](size_t index) { return data_[index]; }
+  uint8_t operator[](size_t index) const { return data_[index]; }
+
+  void Truncate(size_t size) { size_ = size < size_ ? size : size_; }
 };

@@ -79,41 +79,21 @@ class Out {
 
 // Bytes of a size from outside, in pool memory that can be given away as it is. Allocate leaves them as the pool
 // hands them out, for an owner that fills every byte before any is read: a large body is not written twice.
-class PoolBuffer {
+class PoolBuffer : public HeldBytes<PoolPtr<uint8_t>> {
  public:
   PoolBuffer() = default;
-  PoolBuffer(PoolBuffer&& other) noexcept : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}
-  PoolBuffer& operator=(PoolBuffer&& other) noexcept {
-    data_ = std::move(other.data_);
-    size_ = std::exchange(other.size_, 0);
-    return *this;
-  }
+  PoolBuffer(PoolBuffer&&) noexcept = default;
+  PoolBuffer& operator=(PoolBuffer&&) noexcept = default;
 
   // Nothing is allocated for no bytes.
   static Result<PoolBuffer> Allocate(uint64_t size);
   static Result<PoolBuffer> Copy(ByteSpan bytes);
-
-  uint8_t* data() { return data_.get(); }
-  const uint8_t* data() const { return data_.get(); }
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  uint8_t* begin() { return data(); }
-  uint8_t* end() { return data() + size_; }
-  const uint8_t* begin() const { return data(); }
-  const uint8_t* end() const { return data() + size_; }
-
-  MutableByteSpan span() { return {data(), size_}; }
-  ByteSpan span() const { return {data(), size_}; }
 
   // For whoever frees the memory; null when empty.
   PoolPtr<uint8_t> Release() {
     size_ = 0;
     return std::move(data_);
   }
-
- private:
-  PoolPtr<uint8_t> data_;
-  size_t size_ = 0;
 };
 
 // Copies for another driver to free; null when the pool is exhausted. The text gets its NUL.
