@@ -14,9 +14,13 @@ _FACTORY = {variable["name"]: variable
 DIALOG_BAND = (0x2B, 0x2C, 0x2D)
 
 
+def shows_dialog(screen):
+    return screen.getpixel((10, 400)) == DIALOG_BAND
+
+
 def wait_for_dialog(machine):
     """Until the band behind a dialog is on the screen, from when the dialog takes keys."""
-    machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) == DIALOG_BAND)
+    machine.wait_for_screen(shows_dialog)
 
 
 def factory(name):

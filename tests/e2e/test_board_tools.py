@@ -141,7 +141,7 @@ def test_f12_asks_for_a_stick_and_saves_the_screen_as_it_was_before_the_popup(ma
     machine.press("enter")
 
     stick = machine.add_stick()
-    machine.wait_for_screen(lambda screen: screen.getpixel((10, 400)) != setup.DIALOG_BAND, "the box to go")
+    machine.wait_for_screen(lambda screen: not setup.shows_dialog(screen), "the box to go")
     screen = still_page(machine)
     machine.press("f12")
     machine.wait_for("capture popup shown: 1 drives")
