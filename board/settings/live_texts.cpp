@@ -1,10 +1,9 @@
 #include "board/settings/live_texts.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "board/settings/board_formset.h"
 #include "uefi/module_state.h"
@@ -15,7 +14,11 @@
 namespace board {
 namespace {
 
-// Writing a string copies its whole package, once for each language, so only real changes are written.
+// These texts are the same in every language, so the forms hold them in their base language alone, and a reader of
+// any other language falls back to it.
+constexpr char kBaseLanguage[] = "en-US";
+
+// Writing a string copies its whole package, so only real changes are written.
 struct ShownTexts {
   std::map<efi::StringId, std::u16string> byId;
 };
@@ -23,14 +26,7 @@ struct ShownTexts {
 void Show(efi::HiiHandle forms, efi::StringId id, const std::u16string& text) {
   auto* strings = Locate<efi::HiiString>();
   if (!strings || std::exchange(ModuleState<ShownTexts>().byId[id], text) == text) return;
-
-  std::array<char, 128> languages{};
-  size_t size = languages.size();
-  if (Failed(strings->GetLanguages(strings, forms, languages.data(), &size))) return;
-  std::replace(languages.begin(), languages.end(), ';', '\0');
-  for (const char* language = languages.data(); language < languages.data() + size; language += strlen(language) + 1) {
-    strings->SetString(strings, forms, id, language, text.c_str(), nullptr);
-  }
+  strings->SetString(strings, forms, id, kBaseLanguage, text.c_str(), nullptr);
 }
 
 std::u16string Decimal(int64_t number) { return Widen(std::to_string(number)); }

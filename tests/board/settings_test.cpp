@@ -2,6 +2,7 @@
 #include "board/settings/factory_state.h"
 #include "board/settings/profile_codec.h"
 #include "board/settings/settings_driver.h"
+#include "engine/strings/hii_strings.h"
 #include "tests/firmware/fixture.h"
 #include "uefi/platform/identity.h"
 #include "uefi/text.h"
@@ -30,16 +31,13 @@ class SettingsTest : public FirmwareTest {
     return Access().RouteConfig(&Access(), configuration.c_str(), &progress);
   }
 
+  // As the setup reads it.
   static std::u16string Text(efi::StringId id, const char* language) {
     efi::HiiHandle forms = nullptr;
     size_t size = sizeof(forms);
     auto* database = Locate<efi::HiiDatabase>();
     database->ListPackageLists(database, efi::PackageType::Forms, nullptr, &size, &forms);
-    char16_t text[64] = {};
-    size = sizeof(text);
-    auto* strings = Locate<efi::HiiString>();
-    strings->GetString(strings, language, forms, id, text, &size, nullptr);
-    return text;
+    return engine::GetHiiString(forms, id, language);
   }
 };
 
@@ -101,6 +99,7 @@ TEST_F(SettingsTest, TheFormsShowTheMachineAndItsReadingsInEveryLanguage) {
   ASSERT_TRUE(Installation::Make(efi::kSetupEnterEvent, nullptr));
   EXPECT_EQ(Text(BoardFormSet::String::Model, "ko-KR"), Widen(kBoardModel));
   EXPECT_EQ(Text(BoardFormSet::String::Processor, "en-US"), u"N/A");
+  EXPECT_EQ(Text(BoardFormSet::String::Processor, "ja-JP"), u"N/A");
 
   efi::SensorProtocol sensors{[](efi::Sensor) EFIAPI { return 427; }, [](efi::Sensor) EFIAPI { return 12050; },
                               [](efi::Sensor) EFIAPI { return 0; }};

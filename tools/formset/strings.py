@@ -59,9 +59,13 @@ class Strings:
         return [text for text in translations if text not in wanted]
 
     def package(self, language, translations):
+        """A verbatim text of an id of its own is what the driver writes as it runs: a reading, a name, a number. It
+        is the same in every language, so it is held in the base language alone, where one write changes it for all;
+        a reader falls back to that language."""
+        base = language == hii.BASE_LANGUAGE
         return hii.string_package(language, {
             string_id: text.content if text.verbatim else translations.get(text.content, text.content)
-            for string_id, text in self.texts.items()})
+            for string_id, text in self.texts.items() if base or not (text.verbatim and text.symbol)})
 
     def _translatable(self):
         return dict.fromkeys(text.content for text in self.texts.values() if not text.verbatim)
