@@ -45,6 +45,7 @@ class CApplication {
   Point GetPointerPosition() const { return pointerPosition_; }
   // Null without the platform's pointer protocol.
   PointerDevice* GetPointerDevice() { return pointerDevice_ ? &*pointerDevice_ : nullptr; }
+  bool IsPointerActive() const { return pointerDevice_ && pointerDevice_->IsActive(); }
   void SetPointerDevice(std::optional<PointerDevice> device);
 
   void AddPointerListener(IPointerListener& listener);

@@ -1,8 +1,16 @@
 #include "ui/pointer_device.h"
 
 #include "uefi/module_state.h"
+#include "uefi/services.h"
+#include "ui/clock.h"
 
 namespace ui {
+namespace {
+
+// About as long as a hand rests between two strokes of the mouse.
+constexpr Milliseconds kActivityTime = 500ms;
+
+}  // namespace
 
 PointerDevice::PointerDevice(efi::PointerProtocol& protocol) : protocol_(&protocol) {
   last_.position = ReadPosition();
@@ -28,7 +36,12 @@ std::optional<PointerState> PointerDevice::ReadPointerState() {
   IPointerOverlay* overlay = Seam<IPointerOverlay>::Get();
   if (!overlay || !overlay->ClaimsPointer(state.position)) state.button = ReadButton();
   if (std::exchange(last_, state) == state) return std::nullopt;
+  lastChangeMilliseconds_ = GetTimeInMilliseconds();
   return state;
+}
+
+bool PointerDevice::IsActive() const {
+  return lastChangeMilliseconds_ && GetTimeInMilliseconds() - *lastChangeMilliseconds_ < static_cast<uint64_t>(kActivityTime.count());
 }
 
 }  // namespace ui

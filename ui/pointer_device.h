@@ -35,6 +35,9 @@ class PointerDevice {
   std::optional<PointerState> ReadPointerState();
   // Tells the platform that the main loop has nothing to do; it may rest the processor until the next interrupt.
   void Idle() { protocol_->Idle(this); }
+  // Whether the pointer has moved or a button has changed lately. Work that can wait, such as fresh readings,
+  // waits meanwhile, so that the pointer keeps up with the hand.
+  bool IsActive() const;
 
  private:
   Point ReadPosition();
@@ -42,6 +45,7 @@ class PointerDevice {
 
   efi::PointerProtocol* protocol_;
   PointerState last_;
+  std::optional<uint64_t> lastChangeMilliseconds_;
 };
 
 }  // namespace ui

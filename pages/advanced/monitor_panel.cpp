@@ -4,6 +4,7 @@
 #include "pages/page_layout.h"
 #include "pages/run_state.h"
 #include "pages/theme/monitor_styles.h"
+#include "ui/application.h"
 
 namespace pages {
 namespace {
@@ -106,7 +107,7 @@ void BuildHardwareMonitorPanel(PageItemNode& panel) {
 
 void RefreshMonitorPanel() {
   Monitor& monitor = State();
-  if (monitor.values.empty()) return;
+  if (monitor.values.empty() || ui::GetApplication().IsPointerActive()) return;
   if (monitor.next >= monitor.values.size()) monitor.next = 0;
   const auto& [line, node] = monitor.values[monitor.next++];
   if (const auto reading = BoardInformation().formatSystemInfoLine(line)) node->SetText(reading->text);

@@ -5,6 +5,7 @@
 #include "forms/values/question_callbacks.h"
 #include "forms/values/question_values.h"
 #include "uefi/platform/board_forms.h"
+#include "ui/application.h"
 
 namespace pages {
 namespace {
@@ -16,11 +17,22 @@ constexpr unsigned kIntervalUnitsPerClockTick = 5;
 constexpr unsigned kIntervalUnitsPerTick = 10;
 constexpr unsigned kReadingTicks = 3;
 
+bool IsOnMonitorPage(const ControlRecord& control) {
+  const forms::PageRecord* page = forms::GetPageRecord(control.page);
+  return page && page->formId == static_cast<efi::FormId>(efi::BoardForm::Monitor);
+}
+
 // The monitor page shows each reading as the first option of a one-of, which the driver rewrites when it is called.
 bool IsMonitorReading(const ControlRecord& control) {
-  const forms::PageRecord* page = forms::GetPageRecord(control.page);
-  return control.refreshInterval == 0 && control.type == ControlType::OneOf && control.callback && page &&
-         page->formId == static_cast<efi::FormId>(efi::BoardForm::Monitor);
+  return control.refreshInterval == 0 && control.type == ControlType::OneOf && control.callback &&
+         IsOnMonitorPage(control);
+}
+
+// The monitor's choices and readings wait while the pointer moves, so that reading them does not slow it.
+bool WaitsForThePointer(const ControlRecord& control) {
+  const bool choice = control.type == ControlType::OneOf || control.type == ControlType::Checkbox ||
+                      control.type == ControlType::String;
+  return choice && IsOnMonitorPage(control) && ui::GetApplication().IsPointerActive();
 }
 
 // Zero for never.
@@ -32,6 +44,7 @@ unsigned GetRefreshTicks(const ControlRecord& control) {
 }
 
 void RefreshQuestion(PageItemNode& row, const ControlRecord& control) {
+  if (WaitsForThePointer(control)) return;
   PageItemNode* changed = &row;
   if (control.type == ControlType::Action) {
     if (forms::GetEnclosingSuppressIfValue(control) != forms::kTimedActionMarker) return;

@@ -7,6 +7,7 @@
 #include "pages/board/board_values.h"
 #include "pages/screen_stack.h"
 #include "pages/theme/form_styles.h"
+#include "ui/application.h"
 
 namespace pages {
 namespace {
@@ -97,9 +98,14 @@ void AddBoardReadouts(PageItemNode& row, efi::StringId key, BoardValueKind kind)
       return FormatBoardValueText(key, each);
     }));
   }
+  // With a pointer, the readouts wait while it moves, and those outside the screen are left until they are back.
   row.record.onTick = [readouts, ticks = 0u]() mutable {
-    if (++ticks % kReadoutTicks != 0) return;
-    for (PageItemNode* readout : readouts) readout->Refresh();
+    ui::CApplication& application = ui::GetApplication();
+    if (++ticks % kReadoutTicks != 0 || application.IsPointerActive()) return;
+    for (PageItemNode* readout : readouts) {
+      const ui::CElement* element = readout->GetElement();
+      if (!application.GetPointerDevice() || (element && element->IsOnScreen())) readout->Refresh();
+    }
   };
 }
 

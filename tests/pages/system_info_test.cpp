@@ -108,6 +108,27 @@ TEST_F(SystemInfoTest, RatiosDropTheirTrailingZeros) {
   });
 }
 
+TEST_F(SystemInfoTest, TheMonitorPanelWaitsWhileThePointerMoves) {
+  constexpr auto kWholeRound = 5s;  // Longer than the panel takes to read each of its rows once.
+  InstallSensors();
+  Board().values[Sensor::CpuTemperature] = 420;
+  InSetup([&] {
+    RunFor(kWholeRound);
+    const std::u16string before = Line(InfoLine::ProcessorTemperature);
+    ASSERT_TRUE(Shows(before));
+
+    Board().values[Sensor::CpuTemperature] = 610;
+    for (int step = 0; step < 50; ++step) {
+      MoveTo({100 + 10 * step, 300});
+      RunFor(100ms);
+    }
+    EXPECT_TRUE(Shows(before));
+    RunFor(kWholeRound);
+    EXPECT_FALSE(Shows(before));
+    EXPECT_TRUE(Shows(Line(InfoLine::ProcessorTemperature)));
+  });
+}
+
 TEST_F(SystemInfoTest, AFanAtOrBelowItsLimitIsRedAndAStillOneIsNotAvailable) {
   InstallSensors();
   InSetup([] {
