@@ -163,7 +163,8 @@ void ElementPainter::Render(CElement& element) {
   rendering.cache = canvas.GetImage();
   if (rendering.cache && element.colorMatrix_) rendering.cache = Filtered(*rendering.cache, *element.colorMatrix_);
   if (!rendering.cache) {
-    rendering.ink = hasUnderlay ? Rect::Of(element.size_) : Rect{};
+    const bool unstretched = hasPicture && !hasBackground && element.image_->GetSize() == element.size_;
+    rendering.ink = unstretched ? element.image_->GetInk() : hasUnderlay ? Rect::Of(element.size_) : Rect{};
     return;
   }
   rendering.ink = canvas.GetArea();

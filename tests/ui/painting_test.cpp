@@ -156,7 +156,10 @@ TEST_F(PaintingTest, CopiesAndDrawsOnlyWhatChanged) {
 
   EXPECT_EQ(PixelsCopiedBy([&] { RunFor(1s); }), 0u);
   EXPECT_EQ(PixelsCopiedBy([&] { page.Redraw(); }), 0u);
-  EXPECT_EQ(PixelsCopiedBy([&] { MoveTo({110, 110}); }), 2u * 32 * 32);
+  // The pointer's picture, where it was and where it is; of its frame, just what it covers.
+  const Rect arrow = GetPointerElement().GetImage()->GetInk();
+  EXPECT_LT(arrow.Width() * arrow.Height(), 32 * 32);
+  EXPECT_EQ(PixelsCopiedBy([&] { MoveTo({110, 110}); }), 2u * arrow.Width() * arrow.Height());
   EXPECT_EQ(PixelsCopiedBy([&] { sketch.SetX(100); }), 0u);
   EXPECT_EQ(PixelsCopiedBy([&] { sketch.SetX(110); }), 210u * 50);
   EXPECT_LT(PixelsCopiedBy([&] { label.SetText(u"12:00"); }), 2000u);

@@ -1,6 +1,8 @@
 #include "ui/imaging/image.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "uefi/module_state.h"
 #include "ui/skia_bridge.h"
@@ -80,7 +82,23 @@ Image::~Image() { ModuleState<SpareMemory>().Keep(std::move(pixels_)); }
 void Image::FreeSpareMemory() { ModuleState<SpareMemory>().Free(); }
 
 void Image::DetectOpacity() {
-  opaque_ = std::all_of(Pixels(), Pixels() + PixelCount(), [](uint32_t pixel) { return AlphaOf(pixel) == kOpaque; });
+  const uint32_t* pixels = std::as_const(*this).Pixels();
+  opaque_ = std::all_of(pixels, pixels + PixelCount(), [](uint32_t pixel) { return AlphaOf(pixel) == kOpaque; });
+  if (opaque_) {
+    ink_ = Rect::Of(size_);
+    return;
+  }
+  Rect ink;
+  for (int y = 0; y < size_.height; ++y) {
+    const uint32_t* row = pixels + size_t(y) * size_.width;
+    const auto shows = [](uint32_t pixel) { return AlphaOf(pixel) != 0; };
+    const uint32_t* first = std::find_if(row, row + size_.width, shows);
+    if (first == row + size_.width) continue;
+    const uint32_t* last = std::find_if(std::make_reverse_iterator(row + size_.width), std::make_reverse_iterator(row),
+                                        shows).base();
+    ink = ink.Union(Rect{static_cast<int>(first - row), y, static_cast<int>(last - row), y + 1});
+  }
+  ink_ = ink;
 }
 
 Ref<const Image> Image::Scaled(Size size) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "uefi/bytes.h"
@@ -43,14 +44,22 @@ class Image final : public RefCounted {
   int GetHeight() const { return size_.height; }
   bool IsEmpty() const { return size_.IsEmpty(); }
 
-  uint32_t* Pixels() { return reinterpret_cast<uint32_t*>(pixels_.data()); }
+  // Whoever asks for the pixels to change them makes the ink unknown again.
+  uint32_t* Pixels() {
+    ink_.reset();
+    return reinterpret_cast<uint32_t*>(pixels_.data());
+  }
   const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(pixels_.data()); }
   size_t PixelCount() const { return size_t(size_.width) * size_.height; }
 
   // An opaque picture is copied, not blended, and hides what lies behind it.
   bool IsOpaque() const { return opaque_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // Looks at the pixels for both the opacity and the ink.
   void DetectOpacity();
+  // Where the picture is not wholly transparent; all of it until DetectOpacity has looked. A picture that shows a
+  // small thing in a large frame repaints just that much of the screen.
+  Rect GetInk() const { return ink_.value_or(Rect::Of(size_)); }
 
   // The picture at another size; the last few are kept, so its pixels must not change afterwards. Null when empty.
   Ref<const Image> Scaled(Size size) const;
@@ -59,6 +68,7 @@ class Image final : public RefCounted {
   Buffer pixels_;
   Size size_;
   bool opaque_ = false;
+  std::optional<Rect> ink_;
   mutable std::vector<Ref<const Image>> scaled_;
 };
 
