@@ -52,6 +52,8 @@ enum class Row {
   TuningCaption,
   Boot,
   BootList,
+  LowerCornerLight,
+  UpperCornerLight,
 };
 
 constexpr int kCardGap = 6;
@@ -118,6 +120,16 @@ constexpr FanCell kFanCells[] = {
 constexpr InfoLine kLiveLines[] = {InfoLine::ProcessorTemperature, InfoLine::CoreVoltage,
                                    InfoLine::BoardTemperature,     InfoLine::CpuFan,
                                    InfoLine::Chassis1Fan,          InfoLine::Chassis2Fan};
+
+// Lights that run along the footer's rule and over the header's stripes, each a cycle of pictures.
+struct CornerLight {
+  Row row;
+  Picture firstFrame;
+};
+constexpr CornerLight kCornerLights[] = {{Row::LowerCornerLight, Picture::LowerCornerLight},
+                                         {Row::UpperCornerLight, Picture::UpperCornerLight}};
+constexpr uint16_t kCornerLightFrames = 28;
+constexpr ui::Size kCornerLightSize{370, 80};
 
 // The card has room for the six connectors and the M.2 slot.
 constexpr size_t kDriveLinesShown = 7;
@@ -201,6 +213,25 @@ void UpdateFanIcons() {
 void StopFanIcons() {
   for (const PageTree& cell : Item(Row::FanCells).GetChildren()) {
     if (auto* icon = cell->GetChildren().front()->GetWidget<ui::CAnimatedImage>()) icon->SetRunning(false);
+  }
+}
+
+void StartCornerLights() {
+  for (const auto& [row, firstFrame] : kCornerLights) {
+    auto* light = Item(row).GetWidget<ui::CAnimatedImage>();
+    if (!light) continue;
+    light->SetFrameInterval(ui::FrameInterval::Steady);
+    light->SetStepCallback([light, first = static_cast<uint16_t>(firstFrame)](uint64_t step) {
+      light->SetStillPicture(ui::ImageSource(ui::kUiImageFile, first + step % kCornerLightFrames));
+    });
+    light->SetStillPicture(firstFrame);
+    light->SetRunning(true);
+  }
+}
+
+void StopCornerLights() {
+  for (const CornerLight& corner : kCornerLights) {
+    if (auto* light = Item(corner.row).GetWidget<ui::CAnimatedImage>()) light->SetRunning(false);
   }
 }
 
@@ -524,6 +555,16 @@ constexpr PageLayoutEntry kLayout[] = {
      .action = OpenBootDevicePopup},
 };
 
+// Over the header and the bottom bar.
+constexpr PageLayoutEntry kCornerLayout[] = {
+    {.id = Row::LowerCornerLight,
+     .kind = WidgetKind::AnimatedImage,
+     .place = {0, *kWholeScreen.height - kCornerLightSize.height, kCornerLightSize.width, kCornerLightSize.height}},
+    {.id = Row::UpperCornerLight,
+     .kind = WidgetKind::AnimatedImage,
+     .place = {*kWholeScreen.width - kCornerLightSize.width, 0, kCornerLightSize.width, kCornerLightSize.height}},
+};
+
 PageItemNode& AddLine(PageItemNode& parent, Place place, Style style, std::function<std::u16string()> text) {
   return AppendItem(parent, {.kind = WidgetKind::StaticText, .place = place, .style = style}).ShowText(std::move(text));
 }
@@ -593,6 +634,7 @@ void BuildPlimModePageTree() {
   AddBottomBar(root, {{Str::PlimDefaults, OnLoadOptimizedDefaultsKey},
                       {Str::PlimSaveAndExit, OnSaveKey},
                       {Str::PlimAdvancedMode, LeavePlimModePage}});
+  AppendLayout(root, kCornerLayout);
   Item(Row::TemperatureGraph).Restyle({{Attribute::GraphOptions, &kTemperatureHistory}});
   Item(Row::ProfileList).record.onActivate = OnMemoryProfileChanged;
   Item(Row::ProfileText).ShowText([] { return State().profileText; });
@@ -627,6 +669,7 @@ void ShowPlimModePage() {
   RefreshPlimFanGraph();
   ShowTuningProfile();
   UpdateFanIcons();
+  StartCornerLights();
   Log("easy mode shown");
 }
 
@@ -643,6 +686,7 @@ void LeavePlimModePage() {
   StopFanIcons();
   SetOcModeSetting(State().tuning);
   ShowAdvancedMode();
+  StopCornerLights();
 }
 
 bool IsPlimModeOnScreen() { return State().root && TopScreen() == State().root.get(); }

@@ -77,6 +77,8 @@ class EasyModeTest : public SetupTest {
 
   static constexpr ui::Point kProfileList{627, 269};
   // The fan icons stand in a column on the left of the fan card.
+  static constexpr ui::Rect kLowerCorner = ui::Rect::At({0, 688}, {370, 80});
+  static constexpr ui::Rect kUpperCorner = ui::Rect::At({654, 0}, {370, 80});
   static ui::Rect FanIcon(size_t fan) { return ui::Rect::At({22, 462 + 44 * static_cast<int>(fan)}, {31, 31}); }
   static constexpr ui::Rect kTemperatureGraph = ui::Rect::At({330, 120}, {200, 80});
 
@@ -100,8 +102,10 @@ TEST_F(EasyModeTest, SetupOpensWithItWhenSetupSaysSoAndF7GoesToAndFro) {
   InSetup([&] {
     EXPECT_TRUE(pages::IsPlimModeOnScreen());
     EXPECT_TRUE(Shows(u"Boot Priority") && Shows(u"DRAM Status") && Shows(u"SATA Information"));
+    EXPECT_TRUE(Moves(kLowerCorner) && Moves(kUpperCorner)) << "the corner lights run";
     Press(ScanCode::F7);
     EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
+    EXPECT_FALSE(Moves(kUpperCorner)) << "and stop with the page";
     FocusRow(u"System Date");
     Press(ScanCode::F7);
     EXPECT_TRUE(pages::IsPlimModeOnScreen());
