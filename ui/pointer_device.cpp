@@ -41,7 +41,8 @@ std::optional<PointerState> PointerDevice::ReadPointerState() {
 }
 
 bool PointerDevice::IsActive() const {
-  return lastChangeMilliseconds_ && GetTimeInMilliseconds() - *lastChangeMilliseconds_ < static_cast<uint64_t>(kActivityTime.count());
+  return lastChangeMilliseconds_ &&
+         GetTimeInMilliseconds() - *lastChangeMilliseconds_ < static_cast<uint64_t>(kActivityTime.count());
 }
 
 }  // namespace ui

@@ -94,8 +94,8 @@ void Image::DetectOpacity() {
     const auto shows = [](uint32_t pixel) { return AlphaOf(pixel) != 0; };
     const uint32_t* first = std::find_if(row, row + size_.width, shows);
     if (first == row + size_.width) continue;
-    const uint32_t* last = std::find_if(std::make_reverse_iterator(row + size_.width), std::make_reverse_iterator(row),
-                                        shows).base();
+    const uint32_t* last =
+        std::find_if(std::make_reverse_iterator(row + size_.width), std::make_reverse_iterator(row), shows).base();
     ink = ink.Union(Rect{static_cast<int>(first - row), y, static_cast<int>(last - row), y + 1});
   }
   ink_ = ink;
