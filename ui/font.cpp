@@ -103,7 +103,9 @@ Ref<Font> GetFont(int size, const std::optional<Guid>& file) {
   }
   SkFont font(typeface, size);
   font.setEdging(SkFont::Edging::kAntiAlias);
-  font.setHinting(SkFontHinting::kNormal);
+  // Grey-scale glyphs at these sizes look the same without the font's hints, whose program was most of the cost of
+  // making a glyph.
+  font.setHinting(SkFontHinting::kNone);
   table.fonts.push_back({typeface.get(), size, MakeRef<Font>(font)});
   return table.fonts.back().font;
 }
