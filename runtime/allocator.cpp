@@ -15,7 +15,9 @@ namespace {
 constexpr size_t kGranule = alignof(std::max_align_t);
 constexpr size_t kLargestSmallBlock = 1024;
 constexpr size_t kSizeClasses = kLargestSmallBlock / kGranule + 1;
-constexpr size_t kPieceSize = 64 * 1024;
+// Each piece is twice the one before, up to the largest: a small module holds little, and setup asks the pool seldom.
+constexpr size_t kFirstPieceSize = 64 * 1024;
+constexpr size_t kLargestPieceSize = 1024 * 1024;
 
 // Stands right before every block, because the pool aligns to 8 bytes only and does not tell a block's size. A small
 // block has no pool of its own.
@@ -36,6 +38,7 @@ struct SmallBlocks {
   // What is left of the newest piece.
   uint8_t* next;
   uint8_t* end;
+  size_t nextPieceSize;
 };
 
 SmallBlocks& Small() {
@@ -86,15 +89,17 @@ void* TakeSmallBlock(size_t sizeClass, size_t slotSize) {
 
 // The rest of the previous piece is given up. An event that came in meanwhile may have brought a piece already.
 bool AddPiece(size_t slotSize) {
+  const size_t size = std::clamp(Small().nextPieceSize, kFirstPieceSize, kLargestPieceSize);
   void* pool = nullptr;
-  if (Failed(BootServices().AllocatePool(efi::MemoryType::BootServicesData, kPieceSize, &pool))) return false;
+  if (Failed(BootServices().AllocatePool(efi::MemoryType::BootServicesData, size, &pool))) return false;
   auto* start = __builtin_align_up(static_cast<uint8_t*>(pool), kGranule);
   {
     const InterruptsHeld held;
     SmallBlocks& small = Small();
     if (static_cast<size_t>(small.end - small.next) < slotSize) {
       small.next = start;
-      small.end = static_cast<uint8_t*>(pool) + kPieceSize;
+      small.end = static_cast<uint8_t*>(pool) + size;
+      small.nextPieceSize = 2 * size;
       return true;
     }
   }

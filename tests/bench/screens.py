@@ -11,7 +11,7 @@ from tests.e2e.machine import Machine, bootable
 from tests.e2e.setup_screens import preset
 
 UNIT_KEY = "`"
-ENTRIES, ROUNDS = 3, 3
+ENTRIES, ROUNDS = 5, 3
 SCREEN_PIXELS = 1024 * 768
 # Long enough for any animation that input starts, and for several readings of clock and sensors.
 ANIMATION_TIME, WATCH_TIME = 0.8, 4
