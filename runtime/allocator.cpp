@@ -118,8 +118,12 @@ void* AllocateSmall(size_t size) {
   return block;
 }
 
+// When the pool has no room for a new piece, a small block may still fit in it on its own.
 void* Allocate(size_t size, size_t alignment = kGranule) {
-  return size <= kLargestSmallBlock && alignment <= kGranule ? AllocateSmall(size) : AllocateFromPool(size, alignment);
+  if (size <= kLargestSmallBlock && alignment <= kGranule) {
+    if (void* block = AllocateSmall(size)) return block;
+  }
+  return AllocateFromPool(size, alignment);
 }
 
 void* OrFatal(void* block) {
