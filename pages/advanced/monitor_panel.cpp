@@ -55,6 +55,10 @@ struct Monitor {
 
 Monitor& State() { return RunState<Monitor>(); }
 
+void ShowReading(InfoLine line, PageItemNode& value) {
+  if (const auto reading = BoardInformation().formatSystemInfoLine(line)) value.SetText(reading->text);
+}
+
 int AddSection(PageItemNode& panel, const MonitorSection& section, int y) {
   AppendItem(panel, {.kind = WidgetKind::StaticText,
                      .place = {kMargin, y, kContentWidth, kSectionHeight},
@@ -102,6 +106,8 @@ void BuildHardwareMonitorPanel(PageItemNode& panel) {
     }
     y = AddSection(panel, section, y);
   }
+  // The first frame shows every reading; from then on one row is read again at each tick.
+  for (const auto& [line, node] : State().values) ShowReading(line, *node);
   panel.record.onTick = RefreshMonitorPanel;
 }
 
@@ -110,7 +116,7 @@ void RefreshMonitorPanel() {
   if (monitor.values.empty() || ui::GetApplication().IsPointerActive()) return;
   if (monitor.next >= monitor.values.size()) monitor.next = 0;
   const auto& [line, node] = monitor.values[monitor.next++];
-  if (const auto reading = BoardInformation().formatSystemInfoLine(line)) node->SetText(reading->text);
+  ShowReading(line, *node);
 }
 
 }  // namespace pages

@@ -108,14 +108,13 @@ TEST_F(SystemInfoTest, RatiosDropTheirTrailingZeros) {
   });
 }
 
-TEST_F(SystemInfoTest, TheMonitorPanelWaitsWhileThePointerMoves) {
+TEST_F(SystemInfoTest, TheMonitorPanelShowsItsReadingsAtOnceAndWaitsWhileThePointerMoves) {
   constexpr auto kWholeRound = 5s;  // Longer than the panel takes to read each of its rows once.
   InstallSensors();
   Board().values[Sensor::CpuTemperature] = 420;
   InSetup([&] {
-    RunFor(kWholeRound);
     const std::u16string before = Line(InfoLine::ProcessorTemperature);
-    ASSERT_TRUE(Shows(before));
+    ASSERT_TRUE(Shows(before)) << "from the first frame";
 
     Board().values[Sensor::CpuTemperature] = 610;
     for (int step = 0; step < 50; ++step) {
