@@ -59,11 +59,15 @@ Result<std::u16string> ReadString(efi::HiiHandle handle, efi::StringId id, const
   });
 }
 
+// Of the package's languages, the one that is read first for `wanted`. `languages` is not empty.
+std::string FirstLanguage(const std::vector<std::string>& languages, std::string_view wanted) {
+  return ChooseBestLanguage(languages, {wanted, GetCachedPlatformLang(), kEnglish}).value_or(languages.front());
+}
+
 Result<std::u16string> GetStringForLanguage(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
   const std::vector<std::string> languages = GetSupportedLanguages(handle);
   if (languages.empty()) return Status::NotFound;
-  const auto best = ChooseBestLanguage(languages, {language, GetCachedPlatformLang(), kEnglish});
-  Result<std::u16string> text = ReadString(handle, id, best.value_or(languages.front()).c_str());
+  Result<std::u16string> text = ReadString(handle, id, FirstLanguage(languages, language).c_str());
   // This status says that the string exists, but in another language.
   for (size_t i = 0; i < languages.size() && text.status() == Status::InvalidLanguage; ++i) {
     text = ReadString(handle, id, languages[i].c_str());
@@ -137,9 +141,8 @@ StringTable ReadAllHiiStrings(efi::HiiHandle handle) {
   handle = Resolve(handle);
   const std::vector<std::string> languages = GetSupportedLanguages(handle);
   if (languages.empty()) return {};
-  const auto best = ChooseBestLanguage(languages, {CurrentLanguage(), GetCachedPlatformLang(), kEnglish});
   Result<Buffer> list = ExportPackageList(handle);
-  return list ? ReadPackageStrings(std::move(*list), best.value_or(languages.front())) : StringTable();
+  return list ? ReadPackageStrings(std::move(*list), FirstLanguage(languages, CurrentLanguage())) : StringTable();
 }
 
 std::u16string GetHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language) {

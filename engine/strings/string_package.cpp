@@ -1,5 +1,6 @@
 #include "engine/strings/string_package.h"
 
+#include "engine/strings/hii_strings.h"
 #include "uefi/byte_reader.h"
 #include "uefi/protocol.h"
 
@@ -10,7 +11,7 @@ using efi::StringBlock;
 
 // Ids count from one. The last one means "no string", and nothing is stored under it.
 constexpr uint32_t kFirstStringId = 1;
-constexpr uint32_t kEndOfStringIds = 0xFFFF;
+constexpr uint32_t kEndOfStringIds = kNoString;
 
 // The size of an extended block counts its kind, its second kind and the size field itself.
 template <typename Size>
