@@ -42,11 +42,6 @@ std::optional<efi::StringId> BuiltInName(std::string_view code) {
   return std::nullopt;
 }
 
-bool IsBuiltInName(efi::StringId token) {
-  return std::any_of(std::begin(kLanguageNameStrings), std::end(kLanguageNameStrings),
-                     [&](const LanguageNameString& entry) { return ToStringId(entry.name) == token; });
-}
-
 }  // namespace
 
 void BuildLanguageTable() {
@@ -70,15 +65,15 @@ void BuildLanguageTable() {
   // must be whole first; a rebuild uses their tokens again.
   std::vector<efi::StringId> spare;
   for (const LanguageTableEntry& entry : earlier) {
-    if (!IsBuiltInName(entry.nameToken)) spare.push_back(entry.nameToken);
+    if (!BuiltInName(entry.code)) spare.push_back(entry.nameToken);
   }
+  size_t reused = 0;
   for (LanguageTableEntry& entry : table) {
     if (const std::optional<efi::StringId> name = BuiltInName(entry.code)) {
       entry.nameToken = *name;
       continue;
     }
-    const efi::StringId token = spare.empty() ? kNewString : spare.front();
-    if (!spare.empty()) spare.erase(spare.begin());
+    const efi::StringId token = reused < spare.size() ? spare[reused++] : kNewString;
     entry.nameToken = SetStringInAllLanguages(OwnHiiHandle(), token, entry.displayName);
   }
 }
