@@ -18,15 +18,20 @@ def rows_of(screen):
     return screen.crop((740, 380, 990, 470))
 
 
-def test_setup_opens_with_it_and_f10_keeps_a_dragged_boot_order_and_a_preset(machine):
-    for name in "AB":
-        machine.add_disk(bootable(name))
+def enter_easy_mode(machine):
+    """With the factory's Setup, which opens setup in the easy mode."""
     machine.variables.set("Timeout", b"\xff\xff")
     machine.power_on()
     machine.wait_for("waiting for hot keys")
     machine.press("del")
     machine.wait_for("easy mode shown")
     machine.wait_for("setup ready")
+
+
+def test_setup_opens_with_it_and_f10_keeps_a_dragged_boot_order_and_a_preset(machine):
+    for name in "AB":
+        machine.add_disk(bootable(name))
+    enter_easy_mode(machine)
     first, second, *rest = struct.unpack(f"<{len(machine.variables.get('BootOrder')) // 2}H",
                                          machine.variables.get("BootOrder"))
 
@@ -48,12 +53,7 @@ def test_setup_opens_with_it_and_f10_keeps_a_dragged_boot_order_and_a_preset(mac
 
 
 def test_a_memory_profile_chosen_in_it_is_stored_by_f10(machine):
-    machine.variables.set("Timeout", b"\xff\xff")
-    machine.power_on()
-    machine.wait_for("waiting for hot keys")
-    machine.press("del")
-    machine.wait_for("easy mode shown")
-    machine.wait_for("setup ready")
+    enter_easy_mode(machine)
 
     before = machine.settled_screen()
     machine.click(*PROFILE_LIST)
