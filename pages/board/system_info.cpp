@@ -135,6 +135,12 @@ std::u16string Volts(int64_t millivolts) {
 
 std::u16string Celsius(int64_t degrees) { return engine::FormatWideString(u"%d", degrees) + u"°C"; }
 
+// A reading, read once, shown in red outside its range.
+std::u16string MarkedReading(BoardValue item, std::u16string (*text)(int64_t), Range range) {
+  const int64_t value = ReadBoardValue(item);
+  return Marked(text(value), value, range);
+}
+
 // The fraction without its trailing zeros: 36.5x, 36.25x, 36.125x, and 36x for none.
 std::u16string Ratio(int64_t thousandths) {
   const int64_t whole = thousandths / kThousandths;
@@ -190,51 +196,42 @@ std::optional<FanLine> FanLineOf(InfoLine line) {
 }
 
 std::optional<std::u16string> ReadingText(InfoLine line) {
-  const auto value = [](BoardValue item) { return ReadBoardValue(item); };
   switch (line) {
     case InfoLine::Identity:
       return Identity();
     case InfoLine::ProcessorName:
       return ProcessorName();
     case InfoLine::ProcessorSpeed:
-      return engine::FormatWideString(u"%d MHz", value(BoardValue::ProcessorSpeed));
+      return engine::FormatWideString(u"%d MHz", ReadBoardValue(BoardValue::ProcessorSpeed));
     case InfoLine::BaseClock: {
-      const int64_t tenths = value(BoardValue::BaseClock);
+      const int64_t tenths = ReadBoardValue(BoardValue::BaseClock);
       return engine::FormatWideString(u"%d.%d MHz", tenths / kTenths, tenths % kTenths);
     }
     case InfoLine::ProcessorRatio:
-      return Ratio(value(BoardValue::ProcessorRatio));
-    case InfoLine::CoreVoltage: {
-      const int64_t millivolts = value(BoardValue::CoreVoltage);
-      return Marked(Volts(millivolts), millivolts, kCoreVoltageRange);
-    }
-    case InfoLine::ProcessorTemperature: {
-      const int64_t degrees = value(BoardValue::ProcessorTemperature);
-      return Marked(Celsius(degrees), degrees, kProcessorTemperatureRange);
-    }
-    case InfoLine::BoardTemperature: {
-      const int64_t degrees = value(BoardValue::BoardTemperature);
-      return Marked(Celsius(degrees), degrees, kBoardTemperatureRange);
-    }
+      return Ratio(ReadBoardValue(BoardValue::ProcessorRatio));
+    case InfoLine::CoreVoltage:
+      return MarkedReading(BoardValue::CoreVoltage, Volts, kCoreVoltageRange);
+    case InfoLine::ProcessorTemperature:
+      return MarkedReading(BoardValue::ProcessorTemperature, Celsius, kProcessorTemperatureRange);
+    case InfoLine::BoardTemperature:
+      return MarkedReading(BoardValue::BoardTemperature, Celsius, kBoardTemperatureRange);
     case InfoLine::Memory:
-      return engine::FormatWideString(u"%d MB (DDR4 %dMHz)", value(BoardValue::MemorySize),
-                                      value(BoardValue::MemorySpeed));
+      return engine::FormatWideString(u"%d MB (DDR4 %dMHz)", ReadBoardValue(BoardValue::MemorySize),
+                                      ReadBoardValue(BoardValue::MemorySpeed));
     case InfoLine::MemorySpeed:
-      return engine::FormatWideString(u"%d MHz", value(BoardValue::MemorySpeed));
-    case InfoLine::MemoryVoltage: {
-      const int64_t millivolts = value(BoardValue::MemoryVoltage);
-      return Marked(Volts(millivolts), millivolts, kMemoryVoltageRange);
-    }
+      return engine::FormatWideString(u"%d MHz", ReadBoardValue(BoardValue::MemorySpeed));
+    case InfoLine::MemoryVoltage:
+      return MarkedReading(BoardValue::MemoryVoltage, Volts, kMemoryVoltageRange);
     case InfoLine::Unused11:
       return Volts(0);
     case InfoLine::MemorySize:
-      return engine::FormatWideString(u"%d MB", value(BoardValue::MemorySize));
+      return engine::FormatWideString(u"%d MB", ReadBoardValue(BoardValue::MemorySize));
     case InfoLine::Rail3V3:
-      return Marked(Volts(value(BoardValue::Rail3V3)), value(BoardValue::Rail3V3), kRail3V3Range);
+      return MarkedReading(BoardValue::Rail3V3, Volts, kRail3V3Range);
     case InfoLine::Rail5V:
-      return Marked(Volts(value(BoardValue::Rail5V)), value(BoardValue::Rail5V), kRail5VRange);
+      return MarkedReading(BoardValue::Rail5V, Volts, kRail5VRange);
     case InfoLine::Rail12V:
-      return Marked(Volts(value(BoardValue::Rail12V)), value(BoardValue::Rail12V), kRail12VRange);
+      return MarkedReading(BoardValue::Rail12V, Volts, kRail12VRange);
     default:
       return std::nullopt;
   }
