@@ -58,6 +58,9 @@ constexpr VoltageReadout kVoltageReadouts[] = {
 constexpr unsigned kFabricPolls = 100;
 constexpr auto kFabricPollInterval = 10us;
 
+constexpr uint64_t kMillivoltsPerVolt = 1000;
+constexpr uint16_t kTenthsPerOhm = 10;
+
 constexpr std::u16string_view kUnknownKey = u"xxxxx";
 constexpr std::u16string_view kNoVoltage = u"0.000V";
 
@@ -144,8 +147,8 @@ std::u16string DriveStrengthText(const efi::DriveStrengthField& field, uint32_t 
   const auto found = std::find_if(codes.begin(), codes.end(),
                                   [code](const efi::DriveStrengthCode& entry) { return entry.code == code; });
   const uint16_t tenths = found == codes.end() ? 0 : found->tenthsOfOhms;
-  if (tenths % 10 == 0) return engine::FormatWideString(u"%5d", tenths / 10);
-  return engine::FormatWideString(u"%3d.%d", tenths / 10, tenths % 10);
+  if (tenths % kTenthsPerOhm == 0) return engine::FormatWideString(u"%5d", tenths / kTenthsPerOhm);
+  return engine::FormatWideString(u"%3d.%d", tenths / kTenthsPerOhm, tenths % kTenthsPerOhm);
 }
 
 std::optional<uint32_t> ReadFabric(uint32_t address) {
@@ -181,7 +184,7 @@ std::u16string VoltageText(efi::StringId key) {
   const auto* rail = readout ? Locate<efi::MemoryVoltageProtocol>(readout->rail) : nullptr;
   uint64_t millivolts = 0;
   if (!rail || Failed(rail->ReadMillivolts(&millivolts)) || millivolts == 0) return std::u16string(kNoVoltage);
-  return engine::FormatWideString(u"%ld.%03ldV", millivolts / 1000, millivolts % 1000);
+  return engine::FormatWideString(u"%ld.%03ldV", millivolts / kMillivoltsPerVolt, millivolts % kMillivoltsPerVolt);
 }
 
 std::optional<MemoryPair> CurrentPair() {
@@ -235,11 +238,6 @@ void CheckOcmrSettingsChanged() {
 
 void SaveOcmrBaseline() {
   if (const auto current = CurrentPair()) State().baseline = *current;
-}
-
-bool IsSetupByte439Clear() {
-  const auto* setup = WorkingSettings<efi::SetupVariable>();
-  return setup && setup->animationsOff == 0;
 }
 
 std::optional<PlatformCodeReading> ReadBoardPlatformCode() {

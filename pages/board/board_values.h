@@ -29,7 +29,6 @@ void SyncOcmrSettingsFromMode();
 void CheckOcmrSettingsChanged();
 // The settings as saved are the ones to compare with from now on.
 void SaveOcmrBaseline();
-bool IsSetupByte439Clear();
 
 // What shows beside a question: the value of one memory channel, or a voltage.
 enum class BoardValueKind : uint8_t { ChannelA, ChannelB, Reserved2, Reserved3, Zero, Voltage = 255 };
