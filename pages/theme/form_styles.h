@@ -71,6 +71,7 @@ constexpr auto InValueColumn(const std::array<ui::AttributeRecord, kCount>& base
 // voltage.
 inline constexpr int kTimingReadoutWidth = 72;
 inline constexpr int kMostTimingReadouts = 2;  // One for each of the board's memory channels.
+inline constexpr int kTimingReadoutsWidth = kMostTimingReadouts * kTimingReadoutWidth;
 inline constexpr int kVoltageReadoutWidth = 104;
 inline constexpr int kReadoutPadding = 8;
 constexpr auto Readout(int width) {
@@ -79,8 +80,7 @@ constexpr auto Readout(int width) {
 }
 inline constexpr auto kTimingReadout = Readout(kTimingReadoutWidth);
 inline constexpr auto kVoltageReadout = Readout(kVoltageReadoutWidth);
-inline constexpr auto kPromptBesideTimings =
-    Extend(kPrompt, {{Attribute::Width, kPromptWidth - kMostTimingReadouts * kTimingReadoutWidth}});
+inline constexpr auto kPromptBesideTimings = Extend(kPrompt, {{Attribute::Width, kPromptWidth - kTimingReadoutsWidth}});
 inline constexpr auto kPromptBesideVoltage = Extend(kPrompt, {{Attribute::Width, kPromptWidth - kVoltageReadoutWidth}});
 
 inline constexpr auto kOneOfValue = InValueColumn(kDropDownList);
