@@ -150,7 +150,13 @@ PageItemNode& AddRow(PageItemNode& body, const QuestionPtr& question) {
 PageItemNode& BuildQuestionGroup(PageItemNode& body, const QuestionPtr& question) {
   PageItemNode& row = AddRow(body, question);
   row.record.access = [question] { return question->ComputeItemAccessState(); };
-  if (auto refresh = MakePeriodicRefresh(row, question)) row.record.onTick = std::move(refresh);
+  // The row may tick for its board readouts already.
+  if (auto refresh = MakePeriodicRefresh(row, question)) {
+    row.record.onTick = [readouts = std::move(row.record.onTick), refresh = std::move(refresh)] {
+      if (readouts) readouts();
+      refresh();
+    };
+  }
   return row;
 }
 
