@@ -62,7 +62,10 @@ constexpr PageLayoutEntry kLayout[] = {
      .kind = WidgetKind::StaticText,
      .place = {50, 514, 777, 90},
      .style = style::kHelpLine},
-    {.id = Row::Monitor, .kind = WidgetKind::Page, .place = {844, 80, 180, 608}, .style = style::kMonitorPanel},
+    {.id = Row::Monitor,
+     .kind = WidgetKind::Page,
+     .place = {*kWholeScreen.width - style::kMonitorPanelWidth, 80, style::kMonitorPanelWidth, 608},
+     .style = style::kMonitorPanel},
 };
 
 struct AdvancedMode {

@@ -41,7 +41,7 @@ constexpr MonitorSection kSections[] = {
     {Str::MonitorCpu, kCpuRows}, {Str::MonitorMemory, kMemoryRows}, {Str::MonitorVoltage, kVoltageRows}};
 
 constexpr int kMargin = 14;
-constexpr int kContentWidth = 180 - 2 * kMargin;
+constexpr int kContentWidth = style::kMonitorPanelWidth - 2 * kMargin;
 constexpr int kTitleHeight = 40;
 constexpr int kSectionHeight = 30;
 constexpr int kRowHeight = 28;
@@ -98,7 +98,7 @@ void BuildHardwareMonitorPanel(PageItemNode& panel) {
       {.kind = WidgetKind::StateImage, .place = {kMargin, kTitleHeight, kContentWidth, 1}, .style = style::kLine});
   int y = kTitleHeight + kSectionGap / 2;
   for (const MonitorSection& section : kSections) {
-    if (y > kTitleHeight + kSectionGap / 2) {
+    if (&section != &kSections[0]) {
       AppendItem(panel, {.kind = WidgetKind::StateImage,
                          .place = {kMargin, y + kSectionGap / 2, kContentWidth, 1},
                          .style = style::kLine});

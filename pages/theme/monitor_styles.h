@@ -5,6 +5,8 @@
 
 namespace pages::style {
 
+inline constexpr int kMonitorPanelWidth = 180;
+
 // Each tick refreshes one reading, so the panel goes round its readings every few seconds.
 inline constexpr int kMonitorTickTenths = 3;
 
