@@ -4,6 +4,7 @@
 #include "board/hardware/identity.h"
 #include "board/hardware/machine_registers.h"
 #include "runtime/entry.h"
+#include "uefi/byte_reader.h"
 #include "uefi/services.h"
 #include "uefi/variable.h"
 
@@ -11,7 +12,8 @@ namespace board {
 namespace {
 
 constexpr uint64_t kBytesPerMegabyte = 1 << 20;
-constexpr uint64_t kPageSize = 4096;
+// Allocating the map's room can add descriptors to the map.
+constexpr size_t kSpareDescriptors = 4;
 // Modules come in whole multiples of this, though the firmware keeps a little of the memory for itself.
 constexpr uint64_t kModuleGranule = 128;
 
@@ -24,8 +26,7 @@ uint64_t InstalledMegabytes() {
   size_t size = 0, key = 0, descriptorSize = 0;
   uint32_t version = 0;
   BootServices().GetMemoryMap(&size, nullptr, &key, &descriptorSize, &version);
-  // The allocation itself may add a descriptor or two.
-  auto map = Buffer::Allocate(size + 4 * descriptorSize);
+  auto map = Buffer::Allocate(size + kSpareDescriptors * descriptorSize);
   if (!map || descriptorSize < sizeof(efi::MemoryDescriptor)) return 0;
   size = map->size();
   if (Failed(BootServices().GetMemoryMap(&size, reinterpret_cast<efi::MemoryDescriptor*>(map->data()), &key,
@@ -33,12 +34,12 @@ uint64_t InstalledMegabytes() {
     return 0;
   }
   uint64_t pages = 0;
-  for (size_t offset = 0; offset + sizeof(efi::MemoryDescriptor) <= size; offset += descriptorSize) {
-    efi::MemoryDescriptor descriptor;
-    memcpy(&descriptor, map->data() + offset, sizeof(descriptor));
-    if (IsMemory(descriptor.type)) pages += descriptor.numberOfPages;
+  ByteReader in(map->span().first(size));
+  while (const Result<ByteSpan> entry = in.Bytes(descriptorSize)) {
+    const auto descriptor = ByteReader(*entry).Read<efi::MemoryDescriptor>();
+    if (descriptor && IsMemory(descriptor->type)) pages += descriptor->numberOfPages;
   }
-  const uint64_t megabytes = pages * kPageSize / kBytesPerMegabyte;
+  const uint64_t megabytes = pages * efi::kPageSize / kBytesPerMegabyte;
   return (megabytes + kModuleGranule - 1) / kModuleGranule * kModuleGranule;
 }
 
