@@ -17,6 +17,16 @@ constexpr uint32_t kLoadCycleSteps = 240;
 // Of the way to where it is heading, a temperature covers 1 / kThermalLag each step and a fan 1 / kSpinLag.
 constexpr int32_t kThermalLag = 8;
 constexpr int32_t kSpinLag = 2;
+// The board warms by this share of what the processor is above the room.
+constexpr int32_t kBoardShareDivisor = 3;
+constexpr int32_t kTenthsPerDegree = 10;
+constexpr int32_t kPerMille = 1000;
+constexpr uint32_t kPercent = 100;
+// A fan that is meant to stop is taken for still below this many times its noise.
+constexpr int32_t kStoppingNoises = 4;
+// The noise's generator: a linear congruence modulo 2^32.
+constexpr uint32_t kNoiseMultiplier = 1664525;
+constexpr uint32_t kNoiseIncrement = 1013904223;
 constexpr int32_t kTemperatureNoise = 3;
 constexpr int32_t kSpeedNoise = 12;
 constexpr int32_t kRailNoise = 4;
@@ -43,28 +53,31 @@ std::optional<size_t> IndexOf(const Table& sensors, Sensor sensor) {
 int32_t LoadPerMille(uint32_t step) {
   const uint32_t half = kLoadCycleSteps / 2;
   const uint32_t phase = step % kLoadCycleSteps;
-  return static_cast<int32_t>((phase < half ? phase : kLoadCycleSteps - phase) * 1000 / half);
+  return static_cast<int32_t>((phase < half ? phase : kLoadCycleSteps - phase) * kPerMille / half);
 }
 
 }  // namespace
 
 SensorModel::SensorModel(const FanChip& chip)
-    : chip_(chip), processorTenths_(kIdleTenths), boardTenths_(kRoomTenths + (kIdleTenths - kRoomTenths) / 3) {
+    : chip_(chip),
+      processorTenths_(kIdleTenths),
+      boardTenths_(kRoomTenths + (kIdleTenths - kRoomTenths) / kBoardShareDivisor) {
   std::copy(std::begin(kRailMillivolts), std::end(kRailMillivolts), rails_.begin());
   for (size_t header = 0; header < efi::kFanHeaders; ++header) {
-    speeds_[header] = kFans[header].fullSpeed * static_cast<int32_t>(chip_.DutyAt(header, kIdleTenths / 10)) /
+    speeds_[header] = kFans[header].fullSpeed *
+                      static_cast<int32_t>(chip_.DutyAt(header, kIdleTenths / kTenthsPerDegree)) /
                       static_cast<int32_t>(efi::kFullDuty);
   }
 }
 
 int SensorModel::NextNoise(int range) {
-  seed_ = seed_ * 1664525 + 1013904223;
+  seed_ = seed_ * kNoiseMultiplier + kNoiseIncrement;
   return static_cast<int>(seed_ >> 16) % (2 * range + 1) - range;
 }
 
 void SensorModel::Advance() {
   ++steps_;
-  const int32_t processorDegrees = processorTenths_ / 10;
+  const int32_t processorDegrees = processorTenths_ / kTenthsPerDegree;
   for (size_t header = 0; header < efi::kFanHeaders; ++header) {
     const uint32_t duty = chip_.DutyAt(header, processorDegrees);
     const FanModel& fan = kFans[header];
@@ -73,13 +86,16 @@ void SensorModel::Advance() {
         turns ? fan.fullSpeed * static_cast<int32_t>(duty) / static_cast<int32_t>(efi::kFullDuty) : 0;
     int32_t& speed = speeds_[header];
     speed += (target - speed) / kSpinLag;
-    speed = target == 0 && speed < kSpeedNoise * 4 ? 0 : std::max(0, speed + (target ? NextNoise(kSpeedNoise) : 0));
+    speed = target == 0 && speed < kSpeedNoise * kStoppingNoises
+                ? 0
+                : std::max(0, speed + (target ? NextNoise(kSpeedNoise) : 0));
   }
 
-  const int32_t cooling = kFanCoolingTenths * speeds_[0] / kFans[0].fullSpeed;
-  const int32_t processorTarget = kIdleTenths + kLoadTenths * LoadPerMille(steps_) / 1000 - cooling;
+  const size_t processorFan = efi::HeaderOf(efi::FanType::Cpu);
+  const int32_t cooling = kFanCoolingTenths * speeds_[processorFan] / kFans[processorFan].fullSpeed;
+  const int32_t processorTarget = kIdleTenths + kLoadTenths * LoadPerMille(steps_) / kPerMille - cooling;
   processorTenths_ += (processorTarget - processorTenths_) / kThermalLag + NextNoise(kTemperatureNoise);
-  const int32_t boardTarget = kRoomTenths + (processorTenths_ - kRoomTenths) / 3;
+  const int32_t boardTarget = kRoomTenths + (processorTenths_ - kRoomTenths) / kBoardShareDivisor;
   boardTenths_ += (boardTarget - boardTenths_) / kThermalLag + NextNoise(kTemperatureNoise / 2);
 
   for (size_t rail = 0; rail < rails_.size(); ++rail) rails_[rail] = kRailMillivolts[rail] + NextNoise(kRailNoise);
@@ -103,7 +119,7 @@ int32_t SensorModel::RevolutionsPerMinute(Sensor sensor) const {
 
 uint8_t SensorModel::LowestTurningPercent(size_t header) const {
   const FanModel& fan = kFans[header];
-  return fan.fullSpeed ? static_cast<uint8_t>((fan.stallDuty * 100 + efi::kFullDuty - 1) / efi::kFullDuty) : 0;
+  return fan.fullSpeed ? static_cast<uint8_t>((fan.stallDuty * kPercent + efi::kFullDuty - 1) / efi::kFullDuty) : 0;
 }
 
 }  // namespace board
