@@ -25,7 +25,7 @@ constexpr std::u16string_view kModuleMaker = u"Halvard";
 
 constexpr size_t kSlots = 4;
 constexpr bool kFittedSlots[kSlots] = {false, true, false, true};
-constexpr size_t kFittedModules = 2;
+constexpr size_t kFittedModules = std::count(std::begin(kFittedSlots), std::end(kFittedSlots), true);
 
 // The chipset's bridge to the M.2 slot, and its id.
 constexpr uint8_t kChipsetBridge = 0;
@@ -140,11 +140,13 @@ Status EFIAPI SelectProfile(uint8_t index) {
   if (index > std::size(kProfiles)) return Status::InvalidParameter;
   efi::MemorySettingsVariable* settings = WorkingMemorySettings();
   if (!settings) return Status::NotReady;
-  const bool isProfile = index < std::size(kProfiles);
-  // Leaving the profiles goes back to the standard speed.
-  if (isProfile || ProfileIndex(settings->profile))
-    settings->profile = isProfile ? kProfiles[index] : MemoryProfile::Auto;
-  if (isProfile) DescribeProfile(index);
+  if (index < std::size(kProfiles)) {
+    settings->profile = kProfiles[index];
+    DescribeProfile(index);
+  } else if (ProfileIndex(settings->profile)) {
+    // Leaving the profiles goes back to the standard speed.
+    settings->profile = MemoryProfile::Auto;
+  }
   return Status::Success;
 }
 
