@@ -157,14 +157,12 @@ std::optional<uint32_t> MemoryControllerModel::Read(uint32_t offset) const {
   return value == registers.end() ? 0 : value->second;
 }
 
-bool MemoryControllerModel::Write(uint32_t offset, uint32_t value) {
+void MemoryControllerModel::Write(uint32_t offset, uint32_t value) {
   if (offset == efi::kChannelSelect) {
     channelSelect_ = value;
   } else if (offset == efi::kFabricAddress) {
     fabricAddress_ = value & ~efi::kFabricReady;
   }
-  // The trained registers are read-only.
-  return Owns(offset);
 }
 
 }  // namespace board

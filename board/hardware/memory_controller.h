@@ -18,11 +18,11 @@ class MemoryControllerModel {
 
   // Its registers in the configuration window, by offset; nothing for an offset outside the controller.
   std::optional<uint32_t> Read(uint32_t offset) const;
-  bool Write(uint32_t offset, uint32_t value);
-
-  static bool Owns(uint32_t offset);
+  // Only the channel select and the fabric's address take writes; the trained registers are read-only.
+  void Write(uint32_t offset, uint32_t value);
 
  private:
+  static bool Owns(uint32_t offset);
   using Registers = std::map<uint32_t, uint32_t>;
 
   void Set(Registers& registers, uint32_t reg, uint32_t mask, uint8_t shift, uint32_t value);
