@@ -17,7 +17,6 @@ namespace netupdate {
 namespace {
 
 constexpr uint64_t kLargestIndex = 1 << 20;
-constexpr uint64_t kLargestFile = 64 << 20;
 constexpr std::u16string_view kArchiveCopyName = u"\\Download.zip";
 static_assert(kLongestMemberName < std::size(efi::UsbCopyFileName{}.fileName));
 
@@ -199,10 +198,11 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
   if (!self || !file || !size) return Status::InvalidParameter;
   *file = nullptr;
   *size = 0;
-  PoolBuffer contents = TRY(HTTP_GET(*TRY(Current(State().httpSession, self->instance)), host, path, kLargestFile));
+  PoolBuffer contents =
+      TRY(HTTP_GET(*TRY(Current(State().httpSession, self->instance)), host, path, kLargestUpdateFile));
   SetUsbCopyFileName(kArchiveCopyName);
   if (unzip) {
-    ZipMember member = TRY(UnzipFirstMember(contents, kLargestFile));
+    ZipMember member = TRY(UnzipFirstMember(contents, kLargestUpdateFile));
     SetUsbCopyFileName(member.name);
     contents = std::move(member.contents);
   }

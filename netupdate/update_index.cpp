@@ -7,7 +7,6 @@
 namespace netupdate {
 namespace {
 
-constexpr size_t kMostEntries = 20;
 constexpr unsigned kFirstYear = 2000;
 constexpr std::string_view kVersionTag = "<version>";
 constexpr std::string_view kDateTag = "<release-date>";
@@ -55,7 +54,7 @@ UpdateIndex AnalyzeIdx(ByteSpan text) {
   UpdateIndex index;
   std::string_view rest = AsText(text);
   TakeUntil(rest, kVersionTag);
-  while (!rest.empty() && index.entries.size() < kMostEntries) {
+  while (!rest.empty() && index.entries.size() < kMostIndexEntries) {
     IndexEntry entry = ReadEntry(TakeUntil(rest, kVersionTag));
     if (!entry.name.empty()) index.entries.push_back(std::move(entry));
   }

@@ -28,7 +28,9 @@ struct UpdateIndex {
   std::vector<IndexEntry> entries;
 };
 
-// Reads the first 20 complete entries and skips all else.
+inline constexpr size_t kMostIndexEntries = 20;
+
+// Reads the first kMostIndexEntries complete entries and skips all else.
 UpdateIndex AnalyzeIdx(ByteSpan text);
 
 }  // namespace netupdate

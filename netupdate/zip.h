@@ -8,6 +8,8 @@
 namespace netupdate {
 
 inline constexpr size_t kLongestMemberName = 127;
+// The most that the update client takes, as a download and as the member unzipped from it.
+inline constexpr uint64_t kLargestUpdateFile = 64 << 20;
 
 struct ZipMember {
   std::u16string name;  // Without any folder.

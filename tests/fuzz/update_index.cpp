@@ -3,16 +3,10 @@
 
 #include "tests/fuzz/shared_firmware.h"
 
-namespace {
-
-constexpr size_t kMostEntries = 20;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseSharedFirmware();
   const netupdate::UpdateIndex index = netupdate::AnalyzeIdx({data, size});
-  if (index.entries.size() > kMostEntries) __builtin_trap();
+  if (index.entries.size() > netupdate::kMostIndexEntries) __builtin_trap();
   (void)index.Newest();
   return 0;
 }

@@ -3,16 +3,9 @@
 
 #include "tests/fuzz/shared_firmware.h"
 
-namespace {
-
-// As much as the update client accepts.
-constexpr uint64_t kLargestMember = 64 << 20;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseSharedFirmware();
-  const Result<netupdate::ZipMember> member = netupdate::UnzipFirstMember({data, size}, kLargestMember);
+  const Result<netupdate::ZipMember> member = netupdate::UnzipFirstMember({data, size}, netupdate::kLargestUpdateFile);
   if (member && (member->name.empty() || member->name.find_first_of(u"/\\:") != std::u16string::npos)) {
     __builtin_trap();
   }
