@@ -67,7 +67,8 @@ void AwaitHeldKeyOnFastBoot() {
 }
 
 void PrepareBootSelection() {
-  if (ReadVariableAs<uint8_t>(kEnterPlimUpdate).ValueOr(0) == 1) Flow().value = BootFlow::FlashUpdate;
+  if (ReadVariableAs<uint8_t>(kEnterPlimUpdate).ValueOr(kPlimUpdateDone) == kPlimUpdateRequested)
+    Flow().value = BootFlow::FlashUpdate;
   RunHook(Hook::BootFlowStart);
   EnsurePostScreenStarted();
   if (!WorkingVariablesLoaded()) LoadWorkingVariables();

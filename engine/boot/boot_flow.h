@@ -13,6 +13,9 @@ using efi::kBootFlowVariable;
 
 // One byte; 1 sends the next boot into the flash tool.
 inline constexpr VariableId kEnterPlimUpdate{u"EnterPlimUpdate", "96569704-FCF8-4D11-9972-95C0E1FF65B7"_guid};
+// What kEnterPlimUpdate holds when the next start is to open the flash tool; anything else means a normal start.
+inline constexpr uint8_t kPlimUpdateRequested = 1;
+inline constexpr uint8_t kPlimUpdateDone = 0;
 
 struct BootFlowState {
   BootFlow value = BootFlow::Normal;

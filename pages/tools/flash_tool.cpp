@@ -235,7 +235,10 @@ bool IsFlashBootMode() {
   return mode == BootMode::FlashUpdate || mode == BootMode::Recovery;
 }
 
-bool IsFlashToolRequested() { return ReadVariableAs<uint8_t>(engine::kEnterPlimUpdate).ValueOr(0) == 1; }
+bool IsFlashToolRequested() {
+  return ReadVariableAs<uint8_t>(engine::kEnterPlimUpdate).ValueOr(engine::kPlimUpdateDone) ==
+         engine::kPlimUpdateRequested;
+}
 
 void RunPlimFlashUtility() {
   FlashTool& tool = Tool();
@@ -244,7 +247,7 @@ void RunPlimFlashUtility() {
   ShowFlashPage();
   Log("flash tool shown: version {}", RunningFirmware().version);
   // First, since a capsule that is flashed never comes back here.
-  WriteVariable(engine::kEnterPlimUpdate, kPersistentBootOnly, BytesOf(uint8_t{0}));
+  WriteVariable(engine::kEnterPlimUpdate, kPersistentBootOnly, BytesOf(engine::kPlimUpdateDone));
 
   if (engine::GetBootMode() == BootMode::FlashUpdate) RunCapsuleFlashUpdate();
   if (!IsFlashBootMode()) ShowUpdateMethodPopup(OnMethodChosen);

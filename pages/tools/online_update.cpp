@@ -474,8 +474,6 @@ PageTree BuildNetworkUpdatePages() {
 
 // The network stack
 
-constexpr uint8_t kRequested = 1;
-
 Status SwitchNetworkStackOn() {
   uint32_t networkAttributes = 0, setupAttributes = 0;
   efi::NetworkStackVariable network = TRY(ReadStored<efi::NetworkStackVariable>(&networkAttributes));
@@ -484,7 +482,7 @@ Status SwitchNetworkStackOn() {
   setup.networkOptionRom = efi::OptionRomPolicy::Uefi;
   TRY(WriteVariable(kVariableOf<efi::NetworkStackVariable>, networkAttributes, BytesOf(network)));
   TRY(WriteVariable(kVariableOf<efi::SetupVariable>, setupAttributes, BytesOf(setup)));
-  return WriteVariable(engine::kEnterPlimUpdate, kPersistentBootOnly, BytesOf(kRequested));
+  return WriteVariable(engine::kEnterPlimUpdate, kPersistentBootOnly, BytesOf(engine::kPlimUpdateRequested));
 }
 
 bool IsNetworkStackOn() {
