@@ -41,24 +41,10 @@ enum class Row {
   ResultText,
   ResultOk
 };
-// The sixteen boxes of the fixed addresses, numbered in the order of kAddressFields.
+// The boxes of the fixed addresses, kOctetsPerAddress for each of kAddressFields and in their order.
 enum class Octet : uint8_t {};
 
 enum class Failure { Connection, Server, UpToDate };
-
-struct OnlineUpdate {
-  netupdate::UpdateConnection connection;  // Stays up from one start to the next, until a failure.
-  PageTree popup;
-  Subpage current = Subpage::ConnectionType;
-  std::optional<Connection> selected;  // The first press on a connection button selects it, the second goes on.
-  std::array<uint16_t, 16> octets{};
-  std::optional<netupdate::OfferedImage> offered;
-  bool connecting = false;
-  bool downloading = false;
-};
-
-OnlineUpdate& State() { return RunState<OnlineUpdate>(); }
-PageItemNode& Popup() { return *State().popup; }
 
 constexpr const char* kSubpageNames[] = {"connection type", "PPPoE", "fixed IP", "download", "result"};
 
@@ -80,6 +66,21 @@ constexpr AddressField kAddressFields[] = {
     {Str::NetworkGateway, true},
     {Str::NetworkDnsServer, true},
 };
+constexpr size_t kOctets = std::size(kAddressFields) * kOctetsPerAddress;
+
+struct OnlineUpdate {
+  netupdate::UpdateConnection connection;  // Stays up from one start to the next, until a failure.
+  PageTree popup;
+  Subpage current = Subpage::ConnectionType;
+  std::optional<Connection> selected;  // The first press on a connection button selects it, the second goes on.
+  std::array<uint16_t, kOctets> octets{};
+  std::optional<netupdate::OfferedImage> offered;
+  bool connecting = false;
+  bool downloading = false;
+};
+
+OnlineUpdate& State() { return RunState<OnlineUpdate>(); }
+PageItemNode& Popup() { return *State().popup; }
 
 struct FailureText {
   const char* name;
@@ -270,14 +271,19 @@ void SwitchUpdateSubpage(Subpage shown, LayoutId focus) {
   Log("online update page shown: {}", kSubpageNames[static_cast<int>(shown)]);
 }
 
-// Over the flash page, as the start has it, and then on the sub-page.
-void ReopenPopupOn(Subpage shown, LayoutId focus) {
+// On the connection type, with no connection selected.
+void ShowPopupAtStart() {
   OnlineUpdate& update = State();
-  ShowFlashPage();
   update.current = Subpage::ConnectionType;
   update.selected.reset();
   MarkSelected();
   ShowPopup(*update.popup, &Popup()[Connection::Dhcp]);
+}
+
+// Over the flash page, as the start has it, and then on the sub-page.
+void ReopenPopupOn(Subpage shown, LayoutId focus) {
+  ShowFlashPage();
+  ShowPopupAtStart();
   SwitchUpdateSubpage(shown, focus);
 }
 
@@ -510,10 +516,7 @@ void StartOnlineUpdate() {
   if (!ConfirmNetworkStackEnable()) return;
   OnlineUpdate& update = State();
   update.popup = BuildNetworkUpdatePages();
-  update.current = Subpage::ConnectionType;
-  update.selected.reset();
-  MarkSelected();
-  ShowPopup(*update.popup, &Popup()[Connection::Dhcp]);
+  ShowPopupAtStart();
   Log("online update page shown: {}", kSubpageNames[static_cast<int>(Subpage::ConnectionType)]);
   if (update.connection.IsConnected()) CheckOnlineUpdateIndex();
 }
