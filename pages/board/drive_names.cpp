@@ -1,7 +1,6 @@
 #include "pages/board/drive_names.h"
 
 #include <algorithm>
-#include <span>
 
 #include "engine/base/device_names.h"
 #include "engine/base/format.h"
@@ -63,11 +62,6 @@ bool IsOneOf(Value value, const Value (&values)[size]) {
   return std::find(std::begin(values), std::end(values), value) != std::end(values);
 }
 
-// Connector numbers count from 1, indexes from 0. A port that the table does not list has no connector.
-uint8_t ConnectorOfPort(uint32_t port, std::span<const uint8_t> connectorNumbers) {
-  return port < connectorNumbers.size() ? connectorNumbers[port] - 1 : kUnknownConnector;
-}
-
 bool StartsAtPartition(const DevicePath& path) {
   return !path.empty() && path.Nodes().front().kind == efi::HardDriveNode::kKind;
 }
@@ -105,9 +99,7 @@ bool IsProcessorController(PciPosition position, uint32_t id) {
 bool IsWiredToM2Slot(PciPosition position, uint32_t port) {
   const auto wiring = std::find_if(std::begin(kM2Wirings), std::end(kM2Wirings),
                                    [&](const M2Wiring& candidate) { return candidate.position == position; });
-  if (wiring == std::end(kM2Wirings) || wiring->port != port) return false;
-  return (Hardware::ReadMemory<uint8_t>(wiring->strap) & efi::kM2StrapBits) == 0 &&
-         (Hardware::ReadMemory<uint8_t>(efi::kM2StrapShared) & efi::kM2StrapBits) == 0;
+  return wiring != std::end(kM2Wirings) && wiring->port == port && M2SlotTakesPort(wiring->strap);
 }
 
 uint8_t IdeModeConnector(PciPosition position, uint32_t channel, uint32_t drive) {
@@ -183,11 +175,11 @@ uint8_t GetSataConnectorIndex(efi::Handle disk) {
   const std::optional<uint32_t> id = ReadControllerId(*path, controller);
   if (!id) return kUnknownConnector;
   if (controller == kChipsetSataPosition && IsOneOf(*id, kChipsetSataIds)) {
-    return ConnectorOfPort(port, kChipsetSataConnectors);
+    return ConnectorOfPort(port, kChipsetSataConnectors).value_or(kUnknownConnector);
   }
   if (IsProcessorController(controller, *id)) {
     if (IsWiredToM2Slot(controller, port)) return kM2Connector;
-    return ConnectorOfPort(port, kProcessorSataConnectors);
+    return ConnectorOfPort(port, kProcessorSataConnectors).value_or(kUnknownConnector);
   }
   return kUnknownConnector;
 }

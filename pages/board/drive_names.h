@@ -10,8 +10,6 @@
 
 namespace pages {
 
-// The board's connectors by index: SATA6G_1 to SATA6G_8, but for the M.2 slot in place of SATA6G_7.
-inline constexpr uint8_t kM2Connector = 6;
 inline constexpr uint8_t kUnknownConnector = 255;
 
 // At setup entry: renames each option whose path starts at a partition. Naming again gives the same name.

@@ -31,7 +31,6 @@ constexpr size_t kFanPageFans = 3;
 constexpr size_t kMemorySlots = 4;
 constexpr size_t kEasyModeFans = 3;
 constexpr size_t kStorageEntries = 7;
-constexpr size_t kM2Entry = 6;
 
 constexpr int64_t kMillivoltsPerVolt = 1000;
 constexpr int64_t kTenths = 10;
@@ -239,7 +238,7 @@ std::optional<std::u16string> ReadingText(InfoLine line) {
 
 std::u16string StorageLabel(size_t entry) {
   const std::u16string connector =
-      entry == kM2Entry ? std::u16string(u"M.2: ") : engine::FormatWideString(u"SATA6G_%d: ", entry + 1);
+      entry == kM2Connector ? std::u16string(u"M.2: ") : engine::FormatWideString(u"SATA6G_%d: ", entry + 1);
   return std::u16string(kLabelColor) + connector + std::u16string(kValueColor);
 }
 
@@ -287,11 +286,6 @@ PciAddress SataFunction(const SataPlatform& platform) {
   }
 }
 
-bool M2TakesSataPort(const SataPlatform& platform) {
-  return !(Hardware::ReadMemory<uint8_t>(platform.strap) & efi::kM2StrapBits) &&
-         !(Hardware::ReadMemory<uint8_t>(efi::kM2StrapShared) & efi::kM2StrapBits);
-}
-
 // Nothing for a port beyond the tables, whose disk is then left out.
 std::optional<size_t> ConnectorEntry(const SataPlatform& platform, bool onBridge, uint8_t subclass, uint8_t pciFunction,
                                      uint32_t channel, uint32_t device) {
@@ -302,13 +296,9 @@ std::optional<size_t> ConnectorEntry(const SataPlatform& platform, bool onBridge
     return entry;
   }
   // The M.2 bridge's ports are wired as those of the chipset's own SATA controller.
-  if (onBridge) {
-    if (channel >= std::size(kChipsetSataConnectors)) return std::nullopt;
-    return kChipsetSataConnectors[channel] - 1u;
-  }
-  if (channel == platform.m2Port && M2TakesSataPort(platform)) return kM2Entry;
-  if (channel >= std::size(kProcessorSataConnectors)) return std::nullopt;
-  return kProcessorSataConnectors[channel] - 1u;
+  if (onBridge) return ConnectorOfPort(channel, kChipsetSataConnectors);
+  if (channel == platform.m2Port && M2SlotTakesPort(platform.strap)) return kM2Connector;
+  return ConnectorOfPort(channel, kProcessorSataConnectors);
 }
 
 uint32_t Words(const std::array<uint16_t, kIdentifyWords>& identify, size_t first, size_t count) {
