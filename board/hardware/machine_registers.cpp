@@ -53,9 +53,8 @@ std::optional<uint32_t> MachineRegisters::ReadIdentity(PciAddress address) const
 
 uint64_t MachineRegisters::ReadWindow(uint32_t offset, size_t width) {
   if (const auto value = memory_.Read(offset)) return *value & WidthMask(width);
-  const PciAddress address{static_cast<uint8_t>(offset >> 20), static_cast<uint8_t>(offset >> 15 & 0x1F),
-                           static_cast<uint8_t>(offset >> 12 & 0x7), static_cast<uint8_t>(offset)};
-  if ((offset & 0xFFF) >= kLegacyConfigurationSize) return WidthMask(width);
+  const PciAddress address = efi::ConfigurationAddress(offset);
+  if ((offset & efi::kWindowRegisterMask) >= kLegacyConfigurationSize) return WidthMask(width);
   if (const auto identity = ReadIdentity(address)) return *identity & WidthMask(width);
   return machine_.Read(efi::AddressSpace::PciConfiguration, address.Encoded(), width) & WidthMask(width);
 }
@@ -67,9 +66,9 @@ uint64_t MachineRegisters::Read(efi::AddressSpace space, uint64_t address, size_
     if (InWindow(address)) return ReadWindow(static_cast<uint32_t>(address - efi::kConfigurationWindow), width);
   }
   if (space == efi::AddressSpace::PciConfiguration) {
-    const PciAddress pci{static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 11 & 0x1F),
-                         static_cast<uint8_t>(address >> 8 & 0x7), static_cast<uint8_t>(address)};
-    if (const auto identity = ReadIdentity(pci)) return *identity & WidthMask(width);
+    if (const auto identity = ReadIdentity(PciAddress::FromEncoded(static_cast<uint32_t>(address)))) {
+      return *identity & WidthMask(width);
+    }
   }
   return machine_.Read(space, address, width);
 }

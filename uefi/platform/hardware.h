@@ -12,13 +12,25 @@ struct CpuidResult {
 };
 
 struct PciAddress {
+  static constexpr unsigned kBusShift = 16;
+  static constexpr unsigned kDeviceShift = 11;
+  static constexpr unsigned kFunctionShift = 8;
+  static constexpr uint32_t kDeviceMask = 0x1F;
+  static constexpr uint32_t kFunctionMask = 0x7;
+
   uint8_t bus;
   uint8_t device;
   uint8_t function;
   uint8_t offset;
 
   // As the configuration address port takes it, but with the two low bits of the offset kept.
-  constexpr uint32_t Encoded() const { return bus << 16 | device << 11 | function << 8 | offset; }
+  constexpr uint32_t Encoded() const {
+    return bus << kBusShift | device << kDeviceShift | function << kFunctionShift | offset;
+  }
+  static constexpr PciAddress FromEncoded(uint32_t encoded) {
+    return {static_cast<uint8_t>(encoded >> kBusShift), static_cast<uint8_t>(encoded >> kDeviceShift & kDeviceMask),
+            static_cast<uint8_t>(encoded >> kFunctionShift & kFunctionMask), static_cast<uint8_t>(encoded)};
+  }
 };
 
 namespace efi {

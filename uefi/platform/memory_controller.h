@@ -7,6 +7,7 @@
 #include <span>
 
 #include "uefi/platform/board_forms.h"
+#include "uefi/platform/hardware.h"
 #include "uefi/types.h"
 
 namespace efi {
@@ -14,9 +15,23 @@ namespace efi {
 // PCI configuration space as memory: bus << 20 | device << 15 | function << 12 | offset.
 inline constexpr PhysicalAddress kConfigurationWindow = 0xF8000000;
 inline constexpr uint64_t kConfigurationWindowSize = 0x4000000;
+inline constexpr unsigned kWindowBusShift = 20;
+inline constexpr unsigned kWindowDeviceShift = 15;
+inline constexpr unsigned kWindowFunctionShift = 12;
+// Each function's registers, below the next function's.
+inline constexpr uint32_t kWindowRegisterMask = (1u << kWindowFunctionShift) - 1;
 
 constexpr uint32_t ConfigurationOffset(uint8_t bus, uint8_t device, uint8_t function, uint16_t offset) {
-  return uint32_t{bus} << 20 | uint32_t{device} << 15 | uint32_t{function} << 12 | offset;
+  return uint32_t{bus} << kWindowBusShift | uint32_t{device} << kWindowDeviceShift |
+         uint32_t{function} << kWindowFunctionShift | offset;
+}
+
+// The function that a window offset falls in, with the low byte of its register.
+constexpr PciAddress ConfigurationAddress(uint32_t offset) {
+  return {static_cast<uint8_t>(offset >> kWindowBusShift),
+          static_cast<uint8_t>(offset >> kWindowDeviceShift & PciAddress::kDeviceMask),
+          static_cast<uint8_t>(offset >> kWindowFunctionShift & PciAddress::kFunctionMask),
+          static_cast<uint8_t>(offset)};
 }
 
 enum class MemoryChannel : uint8_t { A, B };
