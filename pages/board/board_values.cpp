@@ -6,6 +6,7 @@
 #include "engine/variables/variables.h"
 #include "forms/values/changes.h"
 #include "pages/board/fan_control.h"
+#include "pages/board/sata_connectors.h"
 #include "pages/board/system_info.h"
 #include "pages/run_state.h"
 #include "pages/working_settings.h"
@@ -15,7 +16,6 @@
 #include "uefi/platform/hardware.h"
 #include "uefi/platform/tuning_variables.h"
 #include "uefi/protocol.h"
-#include "uefi/protocols/pci_io.h"
 #include "uefi/services.h"
 
 namespace pages {
@@ -282,17 +282,14 @@ bool IsFamily17Model8() {
 }
 
 bool IsDirectStorageController(const DevicePath& path) {
-  const auto match = path.Locate(efi::PciIo::kGuid);
-  auto* pci = match ? ProtocolOn<efi::PciIo>(match->handle) : nullptr;
-  size_t segment = 0, bus = 0, device = 0, function = 0;
-  if (!pci || Failed(pci->GetLocation(pci, &segment, &bus, &device, &function))) return false;
-  const uint32_t base = efi::ConfigurationOffset(static_cast<uint8_t>(bus), static_cast<uint8_t>(device),
-                                                 static_cast<uint8_t>(function), 0);
+  const std::optional<PciAddress> controller = ControllerOf(path);
+  if (!controller) return false;
+  const uint32_t base = efi::ConfigurationOffset(controller->bus, controller->device, controller->function, 0);
   const auto classCode = Hardware::ReadMemory<uint16_t>(efi::kConfigurationWindow + base + kPciClassOffset);
   if (classCode != kAhciClass && classCode != kNvmeClass) return false;
   const uint32_t id = ReadWindow(base + kPciIdOffset);
   const bool isChipsetSata =
-      device == 0 && function == kChipsetSataFunction &&
+      controller->device == 0 && controller->function == kChipsetSataFunction &&
       std::find(std::begin(kChipsetSataIds), std::end(kChipsetSataIds), id) != std::end(kChipsetSataIds);
   return !isChipsetSata;
 }

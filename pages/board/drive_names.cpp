@@ -14,7 +14,6 @@
 #include "uefi/protocol.h"
 #include "uefi/protocols/block_io.h"
 #include "uefi/protocols/file_system.h"
-#include "uefi/protocols/pci_io.h"
 
 namespace pages {
 namespace {
@@ -83,11 +82,9 @@ DiskAttachment AttachmentOf(const DevicePath& path) {
 }
 
 std::optional<uint32_t> ReadControllerId(const DevicePath& diskPath, PciPosition position) {
-  const auto controller = diskPath.Locate(efi::PciIo::kGuid);
-  auto* pci = controller ? ProtocolOn<efi::PciIo>(controller->handle) : nullptr;
-  size_t segment = 0, bus = 0, device = 0, function = 0;
-  if (!pci || Failed(pci->GetLocation(pci, &segment, &bus, &device, &function))) return std::nullopt;
-  return Hardware::ReadPci<uint32_t>({static_cast<uint8_t>(bus), position.device, position.function, kPciIdOffset});
+  const std::optional<PciAddress> controller = ControllerOf(diskPath);
+  if (!controller) return std::nullopt;
+  return Hardware::ReadPci<uint32_t>({controller->bus, position.device, position.function, kPciIdOffset});
 }
 
 bool IsProcessorController(PciPosition position, uint32_t id) {
