@@ -133,13 +133,7 @@ class ProfileTest : public SettingsTest {
     return RunProfileCodec(efi::ProfileMode::Apply, &size, &buffer);
   }
 
-  efi::BoardService service_{
-      .FindSetupVariableByName = [](const char16_t* name, const Guid* vendor, void** buffer, size_t* size) EFIAPI {
-        Bytes& data = fake::Variables::current->store.at({name, *vendor}).data;
-        *buffer = data.data();
-        *size = data.size();
-        return Status::Success;
-      }};
+  efi::BoardService service_{.FindSetupVariableByName = fake::FindStoredVariable};
 };
 
 TEST_F(ProfileTest, RestoresTheSettingsAndHoldsNoPassword) {

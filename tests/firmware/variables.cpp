@@ -53,4 +53,12 @@ Status Variables::SetVariable(const char16_t* name, const Guid* vendor, uint32_t
   return Status::Success;
 }
 
+Status EFIAPI FindStoredVariable(const char16_t* name, const Guid* vendor, void** buffer, size_t* size) {
+  const auto found = Variables::current->store.find({name, *vendor});
+  if (found == Variables::current->store.end()) return Status::NotFound;
+  *buffer = found->second.data.data();
+  *size = found->second.data.size();
+  return Status::Success;
+}
+
 }  // namespace fake

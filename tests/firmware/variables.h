@@ -43,4 +43,8 @@ class Variables : public Single<Variables> {
   Status SetVariable(const char16_t* name, const Guid* vendor, uint32_t attributes, size_t size, const void* data);
 };
 
+// The board service's look-up of a working copy, for tests in which the stored variables stand in for the working
+// copies: the very bytes of the stored one, or NotFound.
+Status EFIAPI FindStoredVariable(const char16_t* name, const Guid* vendor, void** buffer, size_t* size);
+
 }  // namespace fake

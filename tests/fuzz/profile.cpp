@@ -7,25 +7,11 @@
 #include "uefi/protocol.h"
 #include "uefi/services.h"
 
-namespace {
-
-// The board's working copies, which the fake's stored variables stand in for.
-efi::BoardService WorkingCopies() {
-  return {.FindSetupVariableByName = [](const char16_t* name, const Guid* vendor, void** buffer, size_t* size) EFIAPI {
-    const auto found = fake::Variables::current->store.find({name, *vendor});
-    if (found == fake::Variables::current->store.end()) return Status::NotFound;
-    *buffer = found->second.data.data();
-    *size = found->second.data.size();
-    return Status::Success;
-  }};
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake::Firmware firmware;
   if (Failed(board::EstablishFactoryState())) __builtin_trap();
-  efi::BoardService service = WorkingCopies();
+  // The fake's stored variables stand in for the board's working copies.
+  efi::BoardService service{.FindSetupVariableByName = fake::FindStoredVariable};
   if (!InstallProtocol(service)) __builtin_trap();
 
   const ByteSpan content(data, size);
