@@ -103,7 +103,6 @@ constexpr uint64_t kBytesPerGigabyte = 1000000000;
 constexpr uint64_t kBytesPerTenthGigabyte = 100000000;
 
 struct StorageList {
-  bool built = false;
   std::array<std::u16string, kStorageEntries> entries;
 };
 
@@ -450,7 +449,6 @@ void BuildStorageList() {
   for (size_t entry = 0; entry < kStorageEntries; ++entry) {
     storage.entries[entry] = StorageLabel(entry) + std::u16string(kNotAvailable);
   }
-  storage.built = true;
   const SataPlatform* platform = FindSataPlatform();
   if (!platform) return;
   for (efi::Handle handle : HandlesWith(efi::DiskInfo::kGuid)) {
@@ -460,7 +458,7 @@ void BuildStorageList() {
 
 std::u16string_view GetStorageLine(size_t entry) {
   const StorageList& storage = Storage();
-  return storage.built && entry < kStorageEntries ? std::u16string_view(storage.entries[entry]) : u"";
+  return entry < kStorageEntries ? std::u16string_view(storage.entries[entry]) : u"";
 }
 
 }  // namespace pages
