@@ -86,18 +86,24 @@ constexpr uint32_t kChipsetBridgeOffsets[] = {0x11000, 0x12000, 0x13000, 0x14000
 
 // ATA IDENTIFY, in words.
 constexpr size_t kIdentifyWords = 256;
+constexpr size_t kGeneralConfigurationWord = 0;
 constexpr size_t kModelFirstWord = 27;
 constexpr size_t kModelWords = 20;
 constexpr uint16_t kAtapiBit = 1 << 15;
 constexpr size_t kCommandSetWord = 83;
 constexpr uint16_t kLba48Bit = 1 << 10;
 constexpr size_t kSectors28Word = 60;
+constexpr size_t kSectors28Words = 2;
 constexpr size_t kSectors48Word = 100;
+constexpr size_t kSectors48Words = 4;
 constexpr size_t kSectorSizeInfoWord = 106;
 constexpr uint16_t kSectorSizeValidMask = 0xC000;
 constexpr uint16_t kSectorSizeValid = 0x4000;
 constexpr uint16_t kLongSectorBit = 1 << 12;
-constexpr size_t kSectorWordsWord = 117;
+constexpr size_t kSectorWordsWord = 117;  // A long sector's size, in words.
+constexpr size_t kSectorWordsWords = 2;
+constexpr uint64_t kBytesPerWord = 2;
+constexpr unsigned kBitsPerWord = 16;
 constexpr uint64_t kDefaultSectorSize = 512;
 constexpr uint64_t kBytesPerGigabyte = 1000000000;
 constexpr uint64_t kBytesPerTenthGigabyte = 100000000;
@@ -300,10 +306,11 @@ std::optional<size_t> ConnectorEntry(const SataPlatform& platform, bool onBridge
   return ConnectorOfPort(channel, kProcessorSataConnectors);
 }
 
-uint32_t Words(const std::array<uint16_t, kIdentifyWords>& identify, size_t first, size_t count) {
+// A number that spans `count` words, the lowest first.
+uint64_t Words(const std::array<uint16_t, kIdentifyWords>& identify, size_t first, size_t count) {
   uint64_t value = 0;
-  for (size_t word = count; word-- > 0;) value = value << 16 | identify[first + word];
-  return static_cast<uint32_t>(value);
+  for (size_t word = count; word-- > 0;) value = value << kBitsPerWord | identify[first + word];
+  return value;
 }
 
 std::string DriveModel(const std::array<uint16_t, kIdentifyWords>& identify) {
@@ -318,17 +325,17 @@ std::string DriveModel(const std::array<uint16_t, kIdentifyWords>& identify) {
 
 uint64_t DriveBytes(const std::array<uint16_t, kIdentifyWords>& identify) {
   if (!(identify[kCommandSetWord] & kLba48Bit))
-    return uint64_t{Words(identify, kSectors28Word, 2)} * kDefaultSectorSize;
-  uint64_t sectors = 0;
-  for (size_t word = 4; word-- > 0;) sectors = sectors << 16 | identify[kSectors48Word + word];
+    return Words(identify, kSectors28Word, kSectors28Words) * kDefaultSectorSize;
+  const uint64_t sectors = Words(identify, kSectors48Word, kSectors48Words);
   const uint16_t info = identify[kSectorSizeInfoWord];
   const bool longSectors = (info & kSectorSizeValidMask) == kSectorSizeValid && (info & kLongSectorBit);
-  return sectors * (longSectors ? 2 * uint64_t{Words(identify, kSectorWordsWord, 2)} : kDefaultSectorSize);
+  return sectors *
+         (longSectors ? kBytesPerWord * Words(identify, kSectorWordsWord, kSectorWordsWords) : kDefaultSectorSize);
 }
 
 std::u16string DriveText(const std::array<uint16_t, kIdentifyWords>& identify) {
   const std::string model = DriveModel(identify);
-  if (identify[0] & kAtapiBit) return engine::FormatWideString(u"%a ATAPI", model);
+  if (identify[kGeneralConfigurationWord] & kAtapiBit) return engine::FormatWideString(u"%a ATAPI", model);
   const uint64_t bytes = DriveBytes(identify);
   return engine::FormatWideString(u"%a (%ld.%ldGB)", model, bytes / kBytesPerGigabyte,
                                   bytes % kBytesPerGigabyte / kBytesPerTenthGigabyte);
