@@ -51,17 +51,16 @@ constexpr PageLayoutEntry kFooter[] = {
     {.id = Row::Exit, .kind = WidgetKind::Button, .place = {870, 712}, .style = style::kButton, .text = Str::FlashExit},
 };
 
-// A digit is as wide as two blanks, and the mark of a directory as five digits.
-std::u16string SizeColumn(const FileDetails& entry) {
-  constexpr size_t kDigits = 10;
-  const std::u16string text = entry.IsDirectory() ? u"<DIR>" : Widen(std::to_string(static_cast<uint32_t>(entry.size)));
-  return std::u16string(2 * (kDigits - text.size()), u' ') + text;
-}
+constexpr std::u16string_view kDirectoryMark = u"<DIR>";
 
+// The time of the last change, then the size or the mark of a directory, then the name.
 std::u16string DescribeEntry(const FileDetails& entry) {
   const efi::Time& time = entry.modified;
-  return engine::FormatWideString(u"%02d/%02d/%d %02d:%02d     %s        %s", time.month, time.day, time.year,
-                                  time.hour, time.minute, SizeColumn(entry), entry.name);
+  const std::u16string modified =
+      engine::FormatWideString(u"%02d/%02d/%d %02d:%02d", time.month, time.day, time.year, time.hour, time.minute);
+  if (entry.IsDirectory())
+    return engine::FormatWideString(u"%s          %s        %s", modified, kDirectoryMark, entry.name);
+  return engine::FormatWideString(u"%s     %10d        %s", modified, entry.size, entry.name);
 }
 
 }  // namespace

@@ -161,16 +161,14 @@ bool MayLockOutEncryptedDrives() {
 
 bool Agrees(Str title, Str question) { return RunMessageBox({title, question}, efi::BoxType::YesNo); }
 
-Result<Buffer> ReadImageFile(const std::u16string& name) {
-  File file = TRY(Tool().browser->CurrentFolder().Open(name));
-  PaintNow();
-  return file.ReadAll();
-}
-
 void OnFlashFileChosen(const std::u16string& name) {
   if (MayLockOutEncryptedDrives() && !Agrees(Str::FlashEncryptionTitle, Str::FlashEncryptionText)) return;
   if (!Agrees(Str::FlashBoxTitle, Str::FlashConfirmRead)) return;
-  const Buffer file = ReadImageFile(name).ValueOr({});
+  // A file that cannot even be opened has no box of its own: the list is there to choose again.
+  Result<File> opened = Tool().browser->CurrentFolder().Open(name);
+  if (!opened) return Log("image file not opened: {}", opened.status());
+  PaintNow();
+  const Buffer file = opened->ReadAll().ValueOr({});
   if (!file.empty()) return CheckAndFlash(file, u"", true);
   RunMessageBox({Str::FlashBoxTitle, Str::FlashReadFailed});
 }

@@ -58,6 +58,7 @@ class Volume::OpenFile : public efi::File {
   Status OpenChild(efi::File** opened, const char16_t* name, uint64_t mode, uint64_t attributes) {
     const std::u16string path = Resolve(node().directory ? path_ : ParentOf(path_), name);
     if (mode & efi::kFileModeWrite) TRY(volume_.writeStatus);
+    if (volume_.unopenable.contains(path)) return Status::DeviceError;
     if (!volume_.Has(path)) {
       if (!(mode & efi::kFileModeCreate) || !volume_.Has(ParentOf(path))) return Status::NotFound;
       volume_.nodes_[path].directory = attributes & efi::kFileDirectory;

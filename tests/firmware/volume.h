@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "tests/firmware/service.h"
 #include "uefi/device_path.h"
@@ -32,6 +33,8 @@ class Volume : public efi::SimpleFileSystem {
   uint64_t capacity = 64 << 20;
   // A failure refuses every change.
   Status writeStatus = Status::Success;
+  // Files that are listed but cannot be opened, as behind a damaged directory entry.
+  std::set<std::u16string> unopenable;
 
  private:
   class OpenFile;

@@ -7,6 +7,7 @@
 #include "tests/pages/firmware_images.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/platform/board_service.h"
+#include "uefi/text.h"
 
 namespace pages {
 namespace {
@@ -161,6 +162,44 @@ TEST_F(BoardToolsTest, TheFlashToolBrowsesWarnsAndReportsAFailedWrite) {
     ExpectBox(u"Do you want to leave Plim Flash?", u"Yes");
     ClickText(u"Exit");
     EXPECT_THAT(FocusedTexts(), testing::Contains(u"Velmora Plim Flash Utility"));
+  });
+}
+
+// The fake stamps every file with one time.
+std::u16string FolderLine(std::u16string_view sizeColumn, std::u16string_view name) {
+  return u"01/15/2024 09:30" + std::u16string(sizeColumn) + u"        " + std::u16string(name);
+}
+
+std::u16string DirectoryLine(std::u16string_view name) { return FolderLine(u"          <DIR>", name); }
+
+std::u16string FileLine(size_t size, std::u16string_view name) {
+  const std::u16string digits = Widen(std::to_string(size));
+  return FolderLine(u"     " + std::u16string(10 - digits.size(), u' ') + digits, name);
+}
+
+TEST_F(BoardToolsTest, FolderLinesHaveTheirColumnsAndAnImageThatCannotBeOpenedEndsWithoutABox) {
+  const Bytes image = images::PlainImage();
+  stick.Put(u"BIOS\\locked.CAP", image);
+  stick.Put(u"BIOS\\empty.CAP", {});
+  stick.Put(u"BIOS\\sub\\x.CAP", {});
+  stick.unopenable.insert(u"BIOS\\locked.CAP");
+  InSetup([&] {
+    OpenFlashPage();
+    ClickText(u"fs1:\\ [15 MB]");
+    ClickText(DirectoryLine(u"BIOS"));
+    EXPECT_TRUE(Shows(DirectoryLine(u"..")) && Shows(DirectoryLine(u"sub")));
+    EXPECT_TRUE(Shows(FileLine(image.size(), u"locked.CAP")) && Shows(FileLine(0, u"empty.CAP")));
+
+    ExpectBox(u"Do you want to read this file?", u"Yes");
+    ClickText(FileLine(image.size(), u"locked.CAP"));
+    EXPECT_THAT(firmware.log, testing::Contains("image file not opened: error 7"));
+    EXPECT_TRUE(Shows(u"File Path: fs1:\\BIOS\\")) << "and the tool goes on";
+
+    ExpectBox(u"Do you want to read this file?", u"Yes");
+    ExpectBox(u"Reading failed!");
+    ClickText(FileLine(0, u"empty.CAP"));
+    EXPECT_EQ(flash.driversLoaded, 0);
+    SaveScreenshot("flash_file_list");
   });
 }
 
