@@ -22,11 +22,10 @@ Status ReplaceFile(efi::Handle volume, std::u16string_view name, ByteSpan conten
     if (TRY(old->Details()).IsDirectory()) return Status::AccessDenied;
     if (std::move(*old).Delete() != Status::Success) return Status::AccessDenied;
   }
+  // What a full drive took stays, as with the board tools' files: the flash tool refuses an image that is not whole.
   File file = TRY(root.Open(name, File::Mode::Create));
-  Status written = file.Write(contents);
-  if (Succeeded(written)) written = file.Flush();
-  if (Failed(written)) std::move(file).Delete();  // Half an image must not be offered for flashing.
-  return written;
+  TRY(file.Write(contents));
+  return file.Flush();
 }
 
 }  // namespace

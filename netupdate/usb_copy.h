@@ -7,7 +7,8 @@
 
 namespace netupdate {
 
-// Writes the file to the root of each drive, in place of one with that name. A drive that fails is skipped.
+// Writes the file to the root of each drive, in place of one with that name. A drive that fails is skipped, and keeps
+// what it took of the file.
 void CopyFileToUSB(std::u16string_view name, ByteSpan contents);
 
 }  // namespace netupdate

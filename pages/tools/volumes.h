@@ -39,7 +39,7 @@ class Folder {
   std::vector<FileDetails> ListEntries(std::span<const std::u16string_view> filters) const;
 
   Result<File> Open(std::u16string_view name, File::Mode mode = File::Mode::Read) const;
-  // Nothing is left of an earlier file of that name.
+  // Nothing is left of an earlier file of that name. A write that fails part of the way leaves what it wrote.
   WriteOutcome ReplaceFile(std::u16string_view name, ByteSpan contents) const;
 
  private:

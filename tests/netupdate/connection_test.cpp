@@ -64,7 +64,8 @@ TEST_F(ConnectionTest, DownloadsANewerImageAndCopiesItToTheBoardsOwnUsbPorts) {
   EXPECT_THAT(percents, testing::IsSupersetOf({0, 50, 100}));
   EXPECT_EQ(connection.PercentDownloaded(), 0u);
   EXPECT_EQ(stick.Get(u"NEW.CAP"), image);
-  EXPECT_THAT(fullStick.Files(), ElementsAre());
+  EXPECT_THAT(fullStick.Files(), ElementsAre(u"NEW.CAP")) << "what a full drive took stays";
+  EXPECT_LT(fullStick.Get(u"NEW.CAP").size(), image.size());
   EXPECT_THAT(behindBridge.Files(), ElementsAre());
 }
 

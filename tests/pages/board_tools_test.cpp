@@ -96,6 +96,7 @@ TEST_F(BoardToolsTest, ACaptureIsNamedByVolumeAndTimeAndItsFailuresAreShown) {
     EXPECT_EQ(stick.Get(u"180419102030.BMP").size(), 3145782u);
     stick.Put(u"ballast", Bytes(13 << 20));
     capture(u"USB flash drive is out of resources.");
+    EXPECT_TRUE(stick.Has(u"180419102030.BMP")) << "what a full drive took stays";
   });
   EXPECT_EQ(stick.OpenFiles(), 0u);
 }
