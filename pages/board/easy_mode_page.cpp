@@ -116,10 +116,13 @@ constexpr FanCell kFanCells[] = {
     {InfoLine::Chassis2Fan, Str::PlimChassisFan2},
 };
 
-// The lines that the page timer reads again.
-constexpr InfoLine kLiveLines[] = {InfoLine::ProcessorTemperature, InfoLine::CoreVoltage,
-                                   InfoLine::BoardTemperature,     InfoLine::CpuFan,
-                                   InfoLine::Chassis1Fan,          InfoLine::Chassis2Fan};
+// The page timer reads one of these again at each tick, in this order; after the last it samples the processor's
+// temperature.
+constexpr InfoLine kRefreshedLines[] = {InfoLine::CpuFan, InfoLine::Chassis1Fan, InfoLine::Chassis2Fan,
+                                        InfoLine::CoreVoltage, InfoLine::BoardTemperature};
+// All that the page reads while it is shown.
+constexpr InfoLine kLiveLines[] = {InfoLine::CpuFan,      InfoLine::Chassis1Fan,      InfoLine::Chassis2Fan,
+                                   InfoLine::CoreVoltage, InfoLine::BoardTemperature, InfoLine::ProcessorTemperature};
 
 // Lights that run along the footer's rule and over the header's stripes, each a cycle of pictures.
 struct CornerLight {
@@ -137,6 +140,7 @@ constexpr size_t kDriveLinesShown = 7;
 struct EasyMode {
   PageTree root;
   std::map<InfoLine, SystemInfoLine> lines;
+  size_t refreshPosition = 0;  // In kRefreshedLines.
   ui::ItemOrder bootOrder;
   TuningMode tuning = TuningMode::Normal;
   std::optional<TuningMode> shownTuning;
@@ -249,10 +253,16 @@ void RefreshPlimFanGraph() {
 
 // The fan page, which lies over this one, may have changed the curve meanwhile.
 void RefreshPlimModeSensors() {
-  ReadLiveLines();
-  State().root->Refresh();
-  UpdateFanIcons();
-  SampleTemperature();
+  EasyMode& state = State();
+  const InfoLine line = kRefreshedLines[state.refreshPosition];
+  state.lines[line] = ReadInfoLine(line);
+  if (++state.refreshPosition == std::size(kRefreshedLines)) {
+    state.refreshPosition = 0;
+    UpdateFanIcons();
+    SampleTemperature();
+    state.lines[InfoLine::ProcessorTemperature] = ReadInfoLine(InfoLine::ProcessorTemperature);
+  }
+  state.root->Refresh();
   RefreshPlimFanGraph();
 }
 

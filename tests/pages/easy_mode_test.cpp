@@ -59,8 +59,9 @@ class EasyModeTest : public SetupTest {
     ASSERT_TRUE(InstallProtocol(Board().profiles));
   }
 
-  // The page timer reads the sensors once a second.
+  // The page timer reads one sensor a second, and each of them within five.
   void NextReading() { RunFor(1100ms); }
+  void NextRound() { RunFor(5100ms); }
 
   // Whether some pixel of the text's label has the colour, as the core of a glyph has.
   bool IsInk(std::u16string_view text, ui::Color color) {
@@ -142,7 +143,7 @@ TEST_F(EasyModeTest, ReadingsMoveAndMarkWhatIsOutOfRange) {
     for (const auto& [tenths, degrees, red] : kCases) {
       const std::vector<ui::Color> graph = PixelsIn(kTemperatureGraph);
       Board().readings[Sensor::CpuTemperature] = tenths;
-      NextReading();
+      NextRound();
       const std::u16string text = (red ? std::u16string(kRed) : u"") + std::u16string(degrees);
       EXPECT_TRUE(Shows(text)) << ToUtf8(text);
       EXPECT_EQ(IsInk(text, kAlertRed), red) << ToUtf8(text);
@@ -150,10 +151,54 @@ TEST_F(EasyModeTest, ReadingsMoveAndMarkWhatIsOutOfRange) {
     }
 
     Board().readings[Sensor::ChassisFan2] = 2000;
-    NextReading();
+    NextRound();
     EXPECT_TRUE(Shows(u"2000 RPM") && Moves(FanIcon(2)));
     SaveScreenshot("easy_mode");
     EXPECT_TRUE(MatchesFullRepaint());
+  });
+}
+
+// Each tick renews one line, in the order of the page's table; with the last comes the processor's temperature, and
+// its history moves on.
+TEST_F(EasyModeTest, EachTickReadsOneLineAndEveryFifthTheTemperature) {
+  InstallBoard();
+  InSetup([&] {
+    FinishAnimations();
+    const struct {
+      Sensor sensor;
+      int32_t reading;
+      std::u16string_view text;
+    } kLines[] = {{Sensor::CpuFan, 1600, u"1600 RPM"},      {Sensor::ChassisFan1, 1000, u"1000 RPM"},
+                  {Sensor::ChassisFan2, 700, u"700 RPM"},   {Sensor::CoreVoltage, 1300, u"1.300 V"},
+                  {Sensor::BoardTemperature, 330, u"33°C"}, {Sensor::CpuTemperature, 450, u"45°C"}};
+    constexpr size_t kCycle = std::size(kLines) - 1;
+    for (const auto& line : kLines) Board().readings[line.sensor] = line.reading;
+    const auto renewed = [&] {
+      std::vector<size_t> lines;
+      for (size_t line = 0; line < std::size(kLines); ++line) {
+        if (Shows(kLines[line].text)) lines.push_back(line);
+      }
+      return lines;
+    };
+
+    // Up to the first tick; from there on each second holds one.
+    std::vector<ui::Color> graph = PixelsIn(kTemperatureGraph);
+    for (int step = 0; step <= 10 && renewed().empty(); ++step) RunFor(100ms);
+    ASSERT_EQ(renewed().size(), 1u);
+    const size_t first = renewed().front();
+    ASSERT_LT(first, kCycle);
+    std::vector<size_t> expected;
+    for (size_t tick = 0; tick < kCycle; ++tick) {
+      const size_t line = (first + tick) % kCycle;
+      expected.push_back(line);
+      const bool last = line == kCycle - 1;
+      if (last) expected.push_back(kCycle);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(renewed(), expected) << "tick " << tick;
+      EXPECT_EQ(PixelsIn(kTemperatureGraph) != graph, last) << "tick " << tick;
+      graph = PixelsIn(kTemperatureGraph);
+      RunFor(1000ms);
+    }
   });
 }
 
