@@ -226,6 +226,20 @@ TEST_F(BoardToolsTest, AProfileBringsSettingsBackUnlessItIsDamaged) {
   });
 }
 
+TEST_F(BoardToolsTest, AProfileThatCannotBeOpenedClosesThePage) {
+  stick.Put(u"MYOC.CMO", Bytes(3, 1));
+  stick.unopenable.insert(u"MYOC.CMO");
+  InSetup([&] {
+    InModal([&] { OpenTool(u"Velmora Tuning Profile"); },
+            [&] {
+              ExpectBox(u"Do you want to load the BIOS settings?", u"Yes");
+              Press(fake::kEnter);
+            });
+    EXPECT_TRUE(Shows(u"Velmora Tuning Profile")) << "the Tool tab, with the page's row";
+    EXPECT_THAT(firmware.log, testing::Contains("profile page left"));
+  });
+}
+
 TEST_F(BoardToolsTest, TheSettingsListReplacesALongerFileAndShowsUnsavedChanges) {
   const fake::Key save(ScanCode::F2, efi::kRightControlPressed);
   stick.Put(u"MYOC_setting.txt", Bytes(100000, 'x'));
