@@ -13,6 +13,10 @@ namespace fake {
 
 class Volume : public efi::SimpleFileSystem {
  public:
+  struct IgnoringCase {
+    bool operator()(const std::u16string& a, const std::u16string& b) const;
+  };
+
   // The path of a partition of the stick in a USB port.
   static DevicePath UsbPath(uint8_t port = 0);
 
@@ -34,7 +38,7 @@ class Volume : public efi::SimpleFileSystem {
   // A failure refuses every change.
   Status writeStatus = Status::Success;
   // Files that are listed but cannot be opened, as behind a damaged directory entry.
-  std::set<std::u16string> unopenable;
+  std::set<std::u16string, IgnoringCase> unopenable;
 
  private:
   class OpenFile;
@@ -42,10 +46,6 @@ class Volume : public efi::SimpleFileSystem {
     bool directory = false;
     Bytes contents = {};
   };
-  struct IgnoringCase {
-    bool operator()(const std::u16string& a, const std::u16string& b) const;
-  };
-
   Status OpenRoot(efi::File** root);
   uint64_t FreeSpace() const;
 
