@@ -6,6 +6,7 @@
 #include "netupdate/settings.h"
 #include "uefi/log.h"
 #include "uefi/platform/identity.h"
+#include "uefi/platform/setup_variable.h"
 #include "uefi/protocol.h"
 #include "uefi/protocols/internet.h"
 #include "uefi/scope.h"
@@ -14,7 +15,7 @@
 namespace netupdate {
 namespace {
 
-constexpr VariableId kServerChoice{u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
+constexpr VariableId kServerChoice{u"FTMActiveFlag", efi::kSetupPagesVendor};
 constexpr uint8_t kMainServer = 1;
 
 constexpr int kMostLookups = 3;

@@ -64,6 +64,7 @@ struct UsbNode {
 
 struct MacAddressNode {
   static constexpr NodeKind kKind{DevicePathType::Messaging, 11};
+  static constexpr size_t kEthernetAddressSize = 6;  // The part of the address that an Ethernet card fills.
   uint8_t address[32];
   uint8_t interfaceType;
 };
@@ -119,6 +120,16 @@ struct BbsNode {
   uint16_t deviceType;
   uint16_t statusFlag;
 };
+
+// The platform's own node, ending the path of a drive that only its option ROM reaches.
+struct RomDriveNode {
+  static constexpr NodeKind kKind{DevicePathType::Bbs, 9};
+  uint8_t bus;
+  uint8_t device;
+  uint8_t function;
+  uint64_t driveNumber;
+};
+static_assert(sizeof(RomDriveNode) == 11);
 #pragma pack(pop)
 
 }  // namespace efi

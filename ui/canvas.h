@@ -19,6 +19,9 @@ enum class GradientDirection : uint8_t { Horizontal, Vertical };
 // The sigma that Skia wants for a blur of that radius.
 inline float BlurSigma(int radius) { return radius > 0 ? 0.57735f * radius + 0.5f : 0.0f; }
 
+// A glow is blurred over the room made for it, less this much, so that it fades out short of the room's edge.
+inline constexpr int kGlowClearance = 2;
+
 class Canvas {
  public:
   // Draws into a new picture of that size.

@@ -193,10 +193,6 @@ void CElement::SetAlpha(uint8_t alpha) {
 
 void CElement::SetImageByResource(const ImageSource& source) { SetImage(GetImageByResource(source)); }
 
-void CElement::SetImageByPath(std::string_view path) { SetImage(GetImageByPath(path)); }
-
-void CElement::SetImageByData(ByteSpan pixels, const Guid& key) { SetImage(SetImageFromPixels(pixels, size_, key)); }
-
 void CElement::SetBlurBackground(bool on) {
   if (blurBackground_ == on) return;
   blurBackground_ = on;

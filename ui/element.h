@@ -177,9 +177,6 @@ class CElement final : public RefCounted, public Watchable {
   Size GetImageSize() const { return image_ ? image_->GetSize() : Size{}; }
   void SetImage(Ref<Image> image) { SetLook(image_, std::move(image)); }
   void SetImageByResource(const ImageSource& source);
-  void SetImageByPath(std::string_view path);
-  // `pixels` holds rows of the element's own size.
-  void SetImageByData(ByteSpan pixels, const Guid& key);
 
   // Turns the element with its subtree clockwise about the pivot, a point in its own coordinates.
   int GetRotation() const { return rotation_; }

@@ -12,7 +12,6 @@ class CPointerRouter {
  public:
   // Hit tests start here.
   void SetRoot(CElement* root) { root_ = root; }
-  void SetDisabled(bool disabled) { disabled_ = disabled; }
 
   void OnPointerMove(Point position);
   void OnLeftDown(Point position);
@@ -28,13 +27,12 @@ class CPointerRouter {
   CElement* GetCaptured() const { return captured_.get(); }
 
  private:
-  bool IsEnabled() const { return root_ && !disabled_; }
+  bool IsEnabled() const { return root_.get() != nullptr; }
 
   WeakRef<CElement> root_;
   WeakRef<CElement> hovered_;
   WeakRef<CElement> captured_;
   std::optional<Point> pressPosition_;
-  bool disabled_ = false;
 };
 
 CPointerRouter& GetPointerRouter();

@@ -55,7 +55,6 @@ void CRedrawManager::Update() {
 
   const std::vector<Rect> areas = dirty_.Take();
   ElementPainter::PaintDirty(*desktop_, *bitmap_, areas);
-  if (outputSuppressed_) return;
   for (const Rect& area : areas) Blit(area);
 }
 

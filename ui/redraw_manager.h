@@ -20,9 +20,6 @@ class CRedrawManager {
   // What was painted last; null while detached.
   const Image* GetScreenBitmap() const { return bitmap_.get(); }
 
-  // While set, frames are painted into the bitmap only.
-  void SetOutputSuppressed(bool suppressed) { outputSuppressed_ = suppressed; }
-
   void AddDirtyRect(const Rect& area);
   // For when something else has drawn on the display.
   void MarkScreenDirty();
@@ -45,7 +42,6 @@ class CRedrawManager {
   DirtyRegion dirty_;
   std::vector<WeakRef<CElement>> blurElements_;
   bool blurWasShown_ = false;
-  bool outputSuppressed_ = false;
 };
 
 CRedrawManager& GetRedrawManager();

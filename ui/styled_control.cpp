@@ -3,12 +3,6 @@
 #include "ui/canvas.h"
 
 namespace ui {
-namespace {
-
-// The glow fades out this far short of the element's edge.
-constexpr int kGlowClearance = 2;
-
-}  // namespace
 
 CStyledControl::CStyledControl(CElement& parent, Point padding, const FrameStyle& frame)
     : CControl(parent), content_(GetElement().AddChild()), padding_(padding), frame_(frame) {

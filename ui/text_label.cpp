@@ -12,8 +12,6 @@ namespace {
 
 // Added to the height of a label that sizes itself.
 constexpr int kHeightAllowance = 4;
-// The glow fades out this far short of the room made for it.
-constexpr int kGlowClearance = 2;
 
 int AlignedOffset(Alignment alignment, int room) {
   if (alignment == Alignment::Center) return room / 2;
@@ -48,11 +46,11 @@ void CTextLabel::FitElementToText() {
   const auto heightAt = [&](int width) {
     return HeightOfLines(LinesAt(width).size()) + 2 * insets_.y + kHeightAllowance + glowRoom;
   };
-  const auto width = [&] { return GetTextWidth() + 2 * insets_.x + rightInset_ + glowRoom; };
+  const auto width = [&] { return GetTextWidth() + 2 * insets_.x + glowRoom; };
 
   if (element.HasAutoSize()) {
     // A parent that takes its size from the label has no width to wrap at yet.
-    const int room = element.GetParent() ? element.GetParent()->GetWidth() - 2 * insets_.x - rightInset_ : 0;
+    const int room = element.GetParent() ? element.GetParent()->GetWidth() - 2 * insets_.x : 0;
     element.SetSize({width(), heightAt(room > 0 ? room : INT32_MAX)});
   } else if (element.HasAutoHeight()) {
     element.SetHeight(heightAt(GetTextArea().Width()));
@@ -77,8 +75,7 @@ int CTextLabel::GetTextWidth() const {
 
 Rect CTextLabel::GetTextArea() const {
   const Size size = GetElement().GetSize();
-  return Rect::At({insets_.x + leftOffset_, insets_.y},
-                  {size.width - 2 * insets_.x - rightInset_, size.height - 2 * insets_.y});
+  return Rect::At({insets_.x, insets_.y}, {size.width - 2 * insets_.x, size.height - 2 * insets_.y});
 }
 
 // A line is shown whole or not at all, but there is always room for one.

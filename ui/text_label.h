@@ -34,8 +34,6 @@ class CTextLabel final : public CControl {
   void SetLineSpacing(float multiplier, float extra);
   // The text keeps this distance from the element's edges, on both sides.
   void SetInsets(Point insets) { Set(insets_, insets); }
-  void SetLeftOffset(int offset) { Set(leftOffset_, offset); }
-  void SetRightInset(int inset) { Set(rightInset_, inset); }
 
   // The glow is drawn while the element's HasGlow() is set.
   void SetGlowColor(Color color) { Set(glowColor_, color); }
@@ -92,8 +90,6 @@ class CTextLabel final : public CControl {
   float lineMultiplier_ = 1.0f;
   float lineExtra_ = 4.0f;
   Point insets_;
-  int leftOffset_ = 0;
-  int rightInset_ = 0;
   Color glowColor_ = kBlack;
   int glowInset_ = 4;
   int blurRadius_ = 0;

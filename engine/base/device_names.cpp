@@ -12,7 +12,6 @@ constexpr efi::NodeKind kPcCardNode{efi::DevicePathType::Hardware, 2};
 constexpr efi::NodeKind kMessagingVendorNode{efi::DevicePathType::Messaging, 10};
 // Version 1.10 of the firmware interface ended an instance with this type.
 constexpr auto kOldEndType = static_cast<efi::DevicePathType>(0xFF);
-constexpr size_t kEthernetAddressSize = 6;
 
 // The partition driver opens it on every disk, and would name them all alike.
 constexpr Guid kDiskIoGuid = "CE345171-BA0B-11D2-8E4F-00A0C969723B"_guid;
@@ -50,7 +49,8 @@ std::u16string NodeText(const DevicePathNode& node) {
   if (const auto usb = node.As<efi::UsbNode>())
     return FormatWideString(u"USB(%x,%x)\\", usb->parentPort, usb->interface);
   if (const auto mac = node.As<efi::MacAddressNode>()) {
-    return FormatWideString(u"MAC(%s)\\", BytesToLowerHexText({mac->address, kEthernetAddressSize}));
+    return FormatWideString(u"MAC(%s)\\",
+                            BytesToLowerHexText({mac->address, efi::MacAddressNode::kEthernetAddressSize}));
   }
   if (const auto drive = node.As<efi::HardDriveNode>()) return PartitionText(*drive);
   if (const auto cd = node.As<efi::CdRomNode>()) return FormatWideString(u"CDROM(Entry%x)\\", +cd->bootEntry);

@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/strings/hii_strings.h"
+#include "uefi/ata_identify.h"
 #include "uefi/device_path.h"
 
 namespace engine {
@@ -72,13 +73,10 @@ struct ChannelInfo {
 #pragma pack(pop)
 static_assert(sizeof(ChannelInfo) == 1045);
 
-constexpr size_t kMaxNameLength = 51;
-constexpr size_t kEthernetAddressSize = 6;
+constexpr size_t kMaxDeviceNameLength = 51;
 constexpr uint8_t kUsbPhysicalClass = 5;
 constexpr uint8_t kUsbMassStorageClass = 8;
 
-constexpr size_t kSataCapabilitiesWord = 76;
-constexpr uint16_t kSataCapabilitiesUnset = 0xFFFF;
 constexpr uint16_t kSataFirstGenerations = 0x0006;
 
 // The fields that a node is too short to hold are zero.
@@ -98,8 +96,8 @@ bool IsSerialDrive(size_t driveNumber, const void* drives) {
   if (!drives || driveNumber == 0) return false;
   const size_t drive = driveNumber - 1;
   const ChannelInfo& channel = static_cast<const ChannelInfo*>(drives)[drive / ChannelInfo::kDrives];
-  const uint16_t capabilities = channel.identify[drive % ChannelInfo::kDrives][kSataCapabilitiesWord];
-  return capabilities != kSataCapabilitiesUnset && (capabilities & kSataFirstGenerations) != 0;
+  const uint16_t capabilities = channel.identify[drive % ChannelInfo::kDrives][efi::kSataCapabilitiesWord];
+  return capabilities != efi::kSataCapabilitiesNotReported && (capabilities & kSataFirstGenerations) != 0;
 }
 
 std::u16string AtapiName(efi::AtapiNode node, bool serial) {
@@ -110,7 +108,7 @@ std::u16string AtapiName(efi::AtapiNode node, bool serial) {
 
 std::u16string MacAddressName(const efi::MacAddressNode& node) {
   std::u16string address;
-  for (size_t i = 0; i < kEthernetAddressSize; ++i)
+  for (size_t i = 0; i < efi::MacAddressNode::kEthernetAddressSize; ++i)
     address += FormatWideString(i ? u":%02X" : u"%02X", node.address[i]);
   return FormatWideString(GetHiiString(Str::DeviceMac), address);
 }
@@ -167,7 +165,7 @@ std::optional<std::u16string> GetDevicePathDeviceName(efi::Handle handle, size_t
   std::optional<std::u16string> name;
   for (const DevicePathNode& node : path.Nodes()) {
     if (node.kind.type != efi::DevicePathType::Messaging) continue;
-    if (const auto nodeName = NameOfNode(node, driveNumber, drives)) name = nodeName->substr(0, kMaxNameLength);
+    if (const auto nodeName = NameOfNode(node, driveNumber, drives)) name = nodeName->substr(0, kMaxDeviceNameLength);
   }
   return name;
 }

@@ -13,10 +13,8 @@
 namespace engine {
 namespace {
 
-// The platform's own node for a drive that only the Legacy BIOS reaches.
-constexpr efi::NodeKind kLegacyDriveNode{efi::DevicePathType::Bbs, 9};
 constexpr efi::NodeKind kDriveNodes[] = {efi::AtapiNode::kKind, efi::UsbNode::kKind, efi::SataNode::kKind,
-                                         efi::kNvmeNode, kLegacyDriveNode};
+                                         efi::kNvmeNode, efi::RomDriveNode::kKind};
 constexpr uint32_t kUnknownBlockSize = 0xFFFF;
 constexpr uint64_t kMebibyte = 1 << 20;
 

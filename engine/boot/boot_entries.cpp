@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "engine/boot/legacy_groups.h"
 #include "engine/variables/variables.h"
 
@@ -9,10 +10,6 @@ namespace engine {
 namespace {
 
 size_t EntryCount(const BootOptionRecord& option) { return option.IsLegacy() ? option.devices.size() : 1; }
-
-bool IsListed(std::span<const uint16_t> order, const BootOptionRecord& option) {
-  return std::find(order.begin(), order.end(), option.number) != order.end();
-}
 
 // The markers of the working order stand for the options that it leaves out, in table order.
 std::vector<BootOptionRecord*> OptionsInWorkingOrder() {
@@ -24,7 +21,7 @@ std::vector<BootOptionRecord*> OptionsInWorkingOrder() {
   for (const uint16_t number : order) {
     BootOptionRecord* option = table.Find(number);
     if (number == table.disabledMarker) {
-      while (unlisted != table.options.end() && IsListed(order, *unlisted)) ++unlisted;
+      while (unlisted != table.options.end() && Contains(order, unlisted->number)) ++unlisted;
       if (unlisted != table.options.end()) option = &*unlisted++;
     }
     if (!option) break;
@@ -43,7 +40,7 @@ std::vector<BootOptionRecord*> OptionsIn(EntryOrder order) {
 bool IsLegacyDeviceDisabled(const BootEntry& entry, DisabledBy rule) {
   const auto group = ReadLegacyGroup(WorkingVariables()[kLegacyDevOrderVariable], entry.option->groupOffset);
   if (!group) return false;
-  if (rule == DisabledBy::WorkingOrder) return !group->Contains(entry.option->devices[entry.device].bbsIndex);
+  if (rule == DisabledBy::WorkingOrder) return !Contains(group->entries, entry.option->devices[entry.device].bbsIndex);
   return entry.device < group->entries.size() && group->entries[entry.device] == BootOptions().disabledMarker;
 }
 
@@ -74,7 +71,7 @@ bool IsBootEntryDisabled(size_t index, EntryOrder order, DisabledBy rule) {
   if (!entry) return false;
   const BootOptionRecord& option = *entry->option;
   const bool enabled =
-      rule == DisabledBy::Attribute ? option.IsActive() : IsListed(WorkingWords(kBootOrderVariable), option);
+      rule == DisabledBy::Attribute ? option.IsActive() : Contains(WorkingWords(kBootOrderVariable), option.number);
   return !enabled || (option.IsLegacy() && IsLegacyDeviceDisabled(*entry, rule));
 }
 

@@ -12,6 +12,7 @@
 #include "engine/text/text_boxes.h"
 #include "engine/text/text_screen.h"
 #include "forms/tables/form_tables.h"
+#include "uefi/platform/board_forms.h"
 #include "uefi/platform/boot_flow.h"
 #include "uefi/platform/setup_variable.h"
 #include "uefi/protocol.h"
@@ -81,7 +82,7 @@ Status ShowPlatformBootImage() {
   return platform->Proceed(platform);
 }
 
-constexpr StartPage kMainPage{1, 0, 10004};
+constexpr StartPage kMainPage{1, 0, efi::FormId(efi::BoardForm::Main)};
 
 constexpr BootFlowRow kBootFlowTable[] = {
     {.value = BootFlow::Normal},

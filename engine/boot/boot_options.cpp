@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "engine/boot/boot_devices.h"
 #include "engine/boot/boot_entries.h"
 #include "engine/boot/boot_flow_table.h"
@@ -23,10 +24,6 @@ struct OptionTables {
   OptionTable driver;
   std::optional<uint16_t> currentBbsGroup;
 };
-
-bool Contains(std::span<const uint16_t> order, uint16_t number) {
-  return std::find(order.begin(), order.end(), number) != order.end();
-}
 
 OptionTable ReadOptions(std::span<const ListedVariable> variables, std::u16string_view prefix) {
   OptionTable table;

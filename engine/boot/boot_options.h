@@ -13,6 +13,7 @@ namespace engine {
 
 // One device of a legacy option's group.
 struct BbsDeviceEntry {
+  static constexpr size_t kMaxNameLength = 50;  // In characters, with the drive's size if it has one.
   uint16_t bbsIndex = 0;
   std::u16string name;
 };

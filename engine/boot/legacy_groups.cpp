@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/announce.h"
+#include "engine/base/contains.h"
 #include "engine/variables/option_storage.h"
 #include "engine/variables/variables.h"
 #include "uefi/protocol.h"
@@ -33,7 +34,8 @@ Result<LegacyGroup> DefaultGroupOf(const BootOptionRecord& option, ByteSpan defa
   for (size_t offset = 0; offset < defaults.size() && !option.devices.empty();) {
     const LegacyGroup group = TRY(ReadLegacyGroup(defaults, offset));
     const uint16_t first = option.devices.front().bbsIndex;
-    if (group.IsFor(option) && (group.Contains(first) || group.Contains(LegacyGroup::kDisabled | first))) return group;
+    const bool holdsFirst = Contains(group.entries, first) || Contains(group.entries, LegacyGroup::kDisabled | first);
+    if (group.IsFor(option) && holdsFirst) return group;
     offset += group.size();
   }
   return WorkingGroupOf(option);
@@ -52,7 +54,7 @@ Status AssignGroupPriorities(BbsEntries table, const BootOptionRecord& option, u
                              bool (*mayReplace)(uint16_t priority)) {
   const LegacyGroup group = TRY(WorkingGroupOf(option));
   for (const BbsDeviceEntry& device : option.devices) {
-    if (device.bbsIndex < table.size() && !group.Contains(device.bbsIndex)) {
+    if (device.bbsIndex < table.size() && !Contains(group.entries, device.bbsIndex)) {
       table[device.bbsIndex].bootPriority = efi::kBbsDoNotBoot;
     }
   }
@@ -65,10 +67,6 @@ Status AssignGroupPriorities(BbsEntries table, const BootOptionRecord& option, u
 }
 
 }  // namespace
-
-bool LegacyGroup::Contains(uint16_t entry) const {
-  return std::find(entries.begin(), entries.end(), entry) != entries.end();
-}
 
 bool LegacyGroup::IsFor(const BootOptionRecord& option) const {
   const std::optional<efi::BbsNode> node = option.path.Find<efi::BbsNode>();

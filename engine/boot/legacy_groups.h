@@ -34,7 +34,6 @@ struct LegacyGroup {
   std::vector<uint16_t> entries;
 
   size_t size() const { return kHeaderSize + entries.size() * sizeof(uint16_t); }
-  bool Contains(uint16_t entry) const;
   bool IsFor(const BootOptionRecord& option) const;  // By the device type alone.
 };
 

@@ -15,22 +15,13 @@ namespace {
 
 using efi::BbsDeviceType;
 using efi::BbsTableEntry;
+using efi::RomDriveNode;
 
 constexpr VariableId kGroupCount{u"LegacyDev", kLegacyOrderVendor};
 constexpr VariableId kCurrentGroup{u"LegacyGroup", kLegacyOrderVendor};
 
-constexpr size_t kMaxNameLength = 50;
 constexpr std::u16string_view kUnknown = u"Unknown";
 constexpr size_t kDrivesPerChannel = 2;
-
-// Ends the path of a drive that only its option ROM can reach.
-struct RomDriveNode {
-  static constexpr efi::NodeKind kKind{efi::DevicePathType::Bbs, 9};
-  uint8_t bus;
-  uint8_t device;
-  uint8_t function;
-  uint64_t driveNumber;
-} __attribute__((packed));
 
 struct MatchedGroup {
   BootOptionRecord* option;
@@ -100,7 +91,7 @@ std::u16string TypeName(BbsDeviceType type) {
 std::u16string DescriptionOf(const BbsTableEntry& entry) {
   const efi::PhysicalAddress address = (efi::PhysicalAddress{entry.descriptionSegment} << 4) + entry.descriptionOffset;
   std::u16string text;
-  while (address != 0 && text.size() < kMaxNameLength) {
+  while (address != 0 && text.size() < BbsDeviceEntry::kMaxNameLength) {
     const uint8_t character = Hardware::ReadMemory<uint8_t>(address + text.size());
     if (character == 0) break;
     text += character;
@@ -138,7 +129,7 @@ std::u16string NameOf(const BbsInfo& bbs, uint16_t index) {
     name.erase(name.find_last_not_of(u' ') + 1);
     suffix = FormatWideString(u" %s ", *size);
   }
-  return name.substr(0, kMaxNameLength - suffix.size()) + suffix;
+  return name.substr(0, BbsDeviceEntry::kMaxNameLength - suffix.size()) + suffix;
 }
 
 // Returns the number of groups. Nothing changes when the variable is damaged.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "engine/boot/boot_flow_table.h"
 #include "engine/boot/boot_now.h"
 #include "forms/tables/form_tables.h"
@@ -81,10 +82,6 @@ constexpr FormKey kUnlistedForms[] = {
     {"941BC855-BF7E-4FCB-882F-7AEAD15C9D47"_guid, 0},
 };
 
-bool IsAmong(const forms::PageRecord& page, std::span<const FormKey> keys) {
-  return std::find(keys.begin(), keys.end(), FormKey{page.formSet.guid, page.formId}) != keys.end();
-}
-
 }  // namespace
 
 KeyAction MapKeyToActionDefault(const efi::KeyData& key) {
@@ -140,7 +137,7 @@ void InitOsIndicationsHook() {
 void ApplyPageFlagOverridesHook() {
   for (forms::PageRecord& page : forms::Tables().pages) {
     if (forms::IsBoardTopLevelPage(page)) page.parent = forms::kRootPage;
-    if (IsAmong(page, kUnlistedForms)) {
+    if (Contains(kUnlistedForms, FormKey{page.formSet.guid, page.formId})) {
       page.unlisted = true;
       page.dynamic = false;
     }

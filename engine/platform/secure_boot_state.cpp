@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/base/browser_data.h"
+#include "engine/base/contains.h"
 #include "engine/variables/driver_call.h"
 #include "uefi/platform/hash.h"
 #include "uefi/platform/setup_variable.h"
@@ -65,14 +66,9 @@ constexpr size_t kMinListSize = sizeof(SignatureListHeader) + kOwnerSize + 1;
 constexpr size_t kMinKeyListSize = sizeof(SignatureListHeader) + kOwnerSize + sizeof(efi::Sha256Digest);
 constexpr size_t kMaxStoreSize = 0x20000;
 
-template <typename T, size_t kCount>
-bool IsAmong(const T& value, const T (&known)[kCount]) {
-  return std::find(known, known + kCount, value) != known + kCount;
-}
-
 bool IsWellFormed(const SignatureListHeader& header) {
-  return IsAmong(header.type, kSignatureTypes) && header.listSize >= kMinListSize && header.listSize <= kMaxStoreSize &&
-         header.headerSize == 0 && header.signatureSize >= kOwnerSize;
+  return Contains(kSignatureTypes, header.type) && header.listSize >= kMinListSize &&
+         header.listSize <= kMaxStoreSize && header.headerSize == 0 && header.signatureSize >= kOwnerSize;
 }
 
 bool IsPlaceholderKey(const SignatureList& list) {
@@ -83,7 +79,7 @@ bool IsPlaceholderKey(const SignatureList& list) {
   const size_t size = list.firstSignature.size();
   efi::Sha256Digest digest{};
   return Succeeded(hash->Compute(hash, &efi::Hash::kSha256, 1, &key, &size, digest.data())) &&
-         IsAmong(digest, kPlaceholderKeys);
+         Contains(kPlaceholderKeys, digest);
 }
 
 Result<KeyStoreState> StateOf(const KeyStore& store) {

@@ -1,5 +1,6 @@
 #include "engine/platform/setup_exit.h"
 
+#include "uefi/ata_identify.h"
 #include "uefi/platform/board_hooks.h"
 #include "uefi/platform/drive_security.h"
 #include "uefi/platform/hardware.h"
@@ -14,10 +15,8 @@ constexpr uint8_t kBoardFlagsIndex = 0x84;
 constexpr uint8_t kSetupPendingFlag = 1 << 1;
 
 // Words of the IDENTIFY data.
-constexpr size_t kSataCapabilitiesWord = 76;
 constexpr size_t kSataFeaturesWord = 78;
 constexpr size_t kSecurityStatusWord = 128;
-constexpr uint16_t kNotReported = 0xFFFF;
 
 // Its number as a feature, and its bit in the features word.
 constexpr uint16_t kSettingsPreservation = 6;
@@ -27,7 +26,7 @@ constexpr uint16_t kDisableSataFeature = 0x90;
 
 bool WouldStayUnlocked(const efi::SataDevice& device) {
   const uint16_t security = device.identify[kSecurityStatusWord] & (efi::kDriveSecurityEnabled | efi::kDriveLocked);
-  return device.identify[kSataCapabilitiesWord] != kNotReported &&
+  return device.identify[efi::kSataCapabilitiesWord] != efi::kSataCapabilitiesNotReported &&
          (device.identify[kSataFeaturesWord] & 1 << kSettingsPreservation) && security == efi::kDriveSecurityEnabled;
 }
 

@@ -10,6 +10,7 @@
 namespace engine {
 
 inline constexpr size_t kMaxPasswordLength = 20;
+// A password prompt, for the setup or for a locked drive, allows this many tries.
 inline constexpr size_t kPasswordTries = 3;
 
 enum class PostDisplay : uint8_t { Text, Logo, NativeLogo };

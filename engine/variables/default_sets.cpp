@@ -114,13 +114,4 @@ void CopyPageControlDefaults(const forms::PageRecord& page, VariableIndex oldCou
   }
 }
 
-Result<VariableSet> ApplyControlDefaultsToVariables(DefaultKind kind) {
-  VariableSet set = VariableSet::FromStores();
-  forms::ForEachLiveControl([&](const forms::ControlRecord& control) {
-    const forms::VariableRecord* variable = forms::GetVariableRecord(control.variable);
-    if (variable && !IsDirectEfiVariable(control.variable, *variable)) WriteControlDefault(set, control, kind);
-  });
-  return set;
-}
-
 }  // namespace engine

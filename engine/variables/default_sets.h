@@ -36,7 +36,4 @@ void CopyPageControlDefaults(const forms::PageRecord& page, VariableIndex oldCou
 
 enum class DefaultKind { Standard, Manufacturing };
 
-// The stored values, with the defaults of the forms laid over the variables that drivers keep.
-Result<VariableSet> ApplyControlDefaultsToVariables(DefaultKind kind);
-
 }  // namespace engine

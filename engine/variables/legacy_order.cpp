@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/announce.h"
+#include "engine/base/contains.h"
 #include "engine/boot/legacy_groups.h"
 #include "engine/variables/option_storage.h"
 #include "engine/variables/variables.h"
@@ -45,7 +46,7 @@ Result<DevicePath> PathOfDevice(BbsEntries table, uint16_t entry) {
 LegacyGroup StoredFormOf(LegacyGroup group, const BootOptionRecord& option, ByteWriter& disabledPaths) {
   const BbsEntries table = BbsTable().ValueOr({});
   for (const BbsDeviceEntry& device : option.devices) {
-    if (group.Contains(device.bbsIndex)) continue;
+    if (Contains(group.entries, device.bbsIndex)) continue;
     const auto slot = std::find(group.entries.begin(), group.entries.end(), BootOptions().disabledMarker);
     if (slot != group.entries.end()) *slot = LegacyGroup::kDisabled | device.bbsIndex;
     if (const Result<DevicePath> path = PathOfDevice(table, device.bbsIndex)) disabledPaths.Append(path->bytes());

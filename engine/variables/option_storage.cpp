@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/announce.h"
+#include "engine/base/contains.h"
 #include "engine/boot/boot_entries.h"
 #include "engine/post/boot_console.h"
 #include "engine/variables/legacy_order.h"
@@ -42,8 +43,6 @@ OptionList DriverList() {
   return {DriverOptions(), ModuleState<PendingDeletions>().driver, kDriverOptionPrefix, kDriverOrderVariable,
           kDriverOrder};
 }
-
-bool Contains(const Order& order, uint16_t number) { return std::count(order.begin(), order.end(), number) != 0; }
 
 // The working order with one place for each option. A default order may come from a time when there were other
 // options: those that are gone lose their place, and the new ones take the places that are left, as they are.

@@ -28,7 +28,6 @@ inline constexpr VariableIndex kLegacyGroupVariable = 15;        // Describes th
 inline constexpr VariableIndex kFirstListVariable = 17;
 inline constexpr VariableIndex kDynamicPageCountVariable = 18;
 inline constexpr VariableIndex kHealthControllerCountVariable = 20;
-inline constexpr VariableIndex kLastPageListVariable = 20;
 inline constexpr VariableIndex kDriverOptionCountVariable = 22;
 inline constexpr VariableIndex kDriverOrderVariable = 23;
 inline constexpr VariableIndex kAddDriverOptionVariable = 24;
@@ -56,7 +55,7 @@ constexpr bool IsAmong(std::span<const VariableRange> ranges, VariableIndex inde
 inline constexpr VariableRange kBookkeepingVariables[] = {
     {kDriverListVariable},
     {kDeleteBootOptionVariable, kLegacyGroupVariable},
-    {kFirstListVariable, kLastPageListVariable},
+    {kFirstListVariable, kHealthControllerCountVariable},
     {kDriverOptionCountVariable},
     {kAddDriverOptionVariable, kLastListVariable},
 };

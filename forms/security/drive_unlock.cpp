@@ -7,6 +7,7 @@
 #include "engine/graphics/screen.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post/post_screen.h"
+#include "engine/security/passwords.h"
 #include "forms/security/drive_passwords.h"
 #include "forms/security/password_box.h"
 #include "forms/text/text_keys.h"
@@ -22,7 +23,6 @@ constexpr Guid kPromptStartsEvent = "8E8D584A-6E32-44BF-B96E-1D2707C4EB5C"_guid;
 constexpr Guid kPromptEndsEvent = "E22AF903-FD6F-4D22-94CE-F849C614C345"_guid;
 constexpr uint32_t kInvalidDrivePasswordCode = 0x03051004;
 
-constexpr int kTries = 3;
 constexpr int kFieldWidth = std::tuple_size_v<efi::DrivePassword> - 1;
 
 struct DriveUnlocking {
@@ -46,12 +46,13 @@ void AskForUserPassword(DriveSecurityRecord& drive) {
                               ColumnsOf(Str::EnterDriveUserPassword), ColumnsOf(Str::DriveLocked)});
   const engine::TextPoint field = DrawPasswordBox(drive.displayName, width);
   engine::SecretText typed(kFieldWidth);
-  for (int attempt = 1; attempt <= kTries; ++attempt) {
+  for (size_t attempt = 1; attempt <= engine::kPasswordTries; ++attempt) {
     if (AttemptsExhausted(drive)) return AskForPowerCycle(drive);
     ShowPasswordMessage(kFieldWidth, Str::EnterDriveUserPassword, {field.column, field.row - 1}, AwaitEnter::No);
     if (ReadMaskedPassword(typed, field) == Status::Aborted) break;
     if (Succeeded(UnlockDrive(typed.view(), drive, efi::DrivePasswordKind::User))) return;
-    if (attempt < kTries) ShowPasswordMessage(kFieldWidth, Str::InvalidPassword, field, AwaitEnter::Yes);
+    if (attempt < engine::kPasswordTries)
+      ShowPasswordMessage(kFieldWidth, Str::InvalidPassword, field, AwaitEnter::Yes);
   }
   ShowPasswordMessage(kFieldWidth, Str::DriveLocked, field, AwaitEnter::Yes);
   engine::ReportStatusCode(efi::StatusCodeType::MajorError, kInvalidDrivePasswordCode);

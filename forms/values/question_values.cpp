@@ -15,8 +15,9 @@ namespace {
 
 using efi::IfrClockStorage;
 
-// A computed default that is applied under this id also becomes the standard one.
-constexpr uint16_t kManufacturingDefaultId = 1;
+// A computed default that is applied under this id also becomes the standard one. The manufacturing default of a
+// DEFAULT op is another id.
+constexpr uint16_t kDefaultIdKeptAsStandard = 1;
 
 constexpr uint8_t kLastMonth = 12;
 constexpr uint8_t kLastDay = 31;
@@ -181,7 +182,7 @@ Status ApplyDefaultIdToPage(const ControlRecord& control, uint16_t defaultId) {
     const Bytes computed = question->computedDefault ? EvaluateDefaultValueExpression(*question) : Bytes();
     if (computed.empty()) continue;
     status = SetQuestionBytes(*question, computed);
-    if (defaultId == kManufacturingDefaultId) {
+    if (defaultId == kDefaultIdKeptAsStandard) {
       engine::StdDefaultVariables().Write(question->variable, question->varOffset, FitToQuestion(*question, computed));
     }
   }

@@ -7,6 +7,7 @@
 #include "forms/tables/form_tables.h"
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/form_page.h"
+#include "pages/board_pages.h"
 #include "pages/dialogs/setup_actions.h"
 #include "pages/favorites/favorite_list.h"
 #include "pages/item_events.h"
@@ -209,10 +210,6 @@ const PageRecord* FindStartPage() {
 }
 
 }  // namespace
-
-PageRecord* FindPageRecordById(efi::FormId formId) {
-  return forms::FindPageByFormSetAndFormId(efi::kBoardFormSetGuid, formId);
-}
 
 bool IsTopLevelPage(const PageRecord& page) {
   return page.parent == forms::kRootPage || page.parent == forms::Tables().defaultParentPage;

@@ -7,12 +7,6 @@
 
 namespace pages {
 
-// A form of the board's formset, or null.
-forms::PageRecord* FindPageRecordById(efi::FormId formId);
-inline forms::PageRecord* FindPageRecordById(efi::BoardForm form) {
-  return FindPageRecordById(static_cast<efi::FormId>(form));
-}
-
 // The pages that have a tab, in its order.
 std::vector<forms::PageRecord*> GetTopLevelPages();
 bool IsTopLevelPage(const forms::PageRecord& page);

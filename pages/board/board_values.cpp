@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "engine/base/format.h"
 #include "engine/variables/variables.h"
 #include "forms/values/changes.h"
@@ -16,6 +17,7 @@
 #include "uefi/platform/hardware.h"
 #include "uefi/platform/tuning_variables.h"
 #include "uefi/protocol.h"
+#include "uefi/protocols/pci_io.h"
 #include "uefi/services.h"
 
 namespace pages {
@@ -69,8 +71,6 @@ constexpr uint32_t kChipsetSataIds[] = {0x43B51022, 0x43B61022, 0x43B71022, 0x43
 constexpr uint8_t kChipsetSataFunction = 1;
 constexpr uint16_t kAhciClass = 0x0106;
 constexpr uint16_t kNvmeClass = 0x0108;
-constexpr uint32_t kPciIdOffset = 0x00;
-constexpr uint32_t kPciClassOffset = 0x0A;
 
 // The processor family and model whose tuning modes are restricted.
 constexpr uint32_t kRestrictedFamilyMask = 0xFF0FF0;
@@ -285,12 +285,11 @@ bool IsDirectStorageController(const DevicePath& path) {
   const std::optional<PciAddress> controller = ControllerOf(path);
   if (!controller) return false;
   const uint32_t base = efi::ConfigurationOffset(controller->bus, controller->device, controller->function, 0);
-  const auto classCode = Hardware::ReadMemory<uint16_t>(efi::kConfigurationWindow + base + kPciClassOffset);
+  const auto classCode = Hardware::ReadMemory<uint16_t>(efi::kConfigurationWindow + base + efi::kPciClassOffset);
   if (classCode != kAhciClass && classCode != kNvmeClass) return false;
-  const uint32_t id = ReadWindow(base + kPciIdOffset);
+  const uint32_t id = ReadWindow(base + efi::kPciIdOffset);
   const bool isChipsetSata =
-      controller->device == 0 && controller->function == kChipsetSataFunction &&
-      std::find(std::begin(kChipsetSataIds), std::end(kChipsetSataIds), id) != std::end(kChipsetSataIds);
+      controller->device == 0 && controller->function == kChipsetSataFunction && engine::Contains(kChipsetSataIds, id);
   return !isChipsetSata;
 }
 

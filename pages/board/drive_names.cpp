@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "engine/base/device_names.h"
 #include "engine/base/format.h"
 #include "engine/boot/boot_devices.h"
@@ -14,12 +15,12 @@
 #include "uefi/protocol.h"
 #include "uefi/protocols/block_io.h"
 #include "uefi/protocols/file_system.h"
+#include "uefi/protocols/pci_io.h"
 
 namespace pages {
 namespace {
 
 constexpr size_t kLongestModelName = 100;
-constexpr uint8_t kPciIdOffset = 0;  // The vendor id, with the device id above it.
 constexpr unsigned kPciDeviceIdShift = 16;
 
 struct PciPosition {
@@ -29,9 +30,10 @@ struct PciPosition {
   friend constexpr bool operator==(PciPosition, PciPosition) = default;
 };
 
-// The chipset's controller: its position and its ids.
+// The chipset's controller: its position, and the ids of those whose ports the chipset's port map numbers. One more
+// id is a chipset controller too, but its ports are not on that map.
 constexpr PciPosition kChipsetSataPosition{0, 1};
-constexpr uint32_t kChipsetSataIds[] = {0x43B51022, 0x43B61022, 0x43B71022, 0x43B81022, 0x43C81022};
+constexpr uint32_t kPortMappedChipsetSataIds[] = {0x43B51022, 0x43B61022, 0x43B71022, 0x43B81022, 0x43C81022};
 
 // The processor's controller sits at one of these positions; only the first one needs no id to tell.
 constexpr PciPosition kProcessorSataPositions[] = {{0x11, 0}, {0, 2}, {0, 0}};
@@ -56,10 +58,7 @@ constexpr uint8_t kSecondIdeFunction = 5;
 constexpr uint32_t kDrivesBeforeSecondIde = 2;
 constexpr uint32_t kIdeChannels = 2;
 
-template <typename Value, size_t size>
-bool IsOneOf(Value value, const Value (&values)[size]) {
-  return std::find(std::begin(values), std::end(values), value) != std::end(values);
-}
+using engine::Contains;
 
 bool StartsAtPartition(const DevicePath& path) {
   return !path.empty() && path.Nodes().front().kind == efi::HardDriveNode::kKind;
@@ -84,13 +83,13 @@ DiskAttachment AttachmentOf(const DevicePath& path) {
 std::optional<uint32_t> ReadControllerId(const DevicePath& diskPath, PciPosition position) {
   const std::optional<PciAddress> controller = ControllerOf(diskPath);
   if (!controller) return std::nullopt;
-  return Hardware::ReadPci<uint32_t>({controller->bus, position.device, position.function, kPciIdOffset});
+  return Hardware::ReadPci<uint32_t>({controller->bus, position.device, position.function, efi::kPciIdOffset});
 }
 
 bool IsProcessorController(PciPosition position, uint32_t id) {
   if (position == kProcessorSataPositions[0]) return true;
-  return IsOneOf(position, kProcessorSataPositions) &&
-         IsOneOf(static_cast<uint16_t>(id >> kPciDeviceIdShift), kProcessorSataDeviceIds);
+  return Contains(kProcessorSataPositions, position) &&
+         Contains(kProcessorSataDeviceIds, static_cast<uint16_t>(id >> kPciDeviceIdShift));
 }
 
 bool IsWiredToM2Slot(PciPosition position, uint32_t port) {
@@ -171,7 +170,7 @@ uint8_t GetSataConnectorIndex(efi::Handle disk) {
 
   const std::optional<uint32_t> id = ReadControllerId(*path, controller);
   if (!id) return kUnknownConnector;
-  if (controller == kChipsetSataPosition && IsOneOf(*id, kChipsetSataIds)) {
+  if (controller == kChipsetSataPosition && Contains(kPortMappedChipsetSataIds, *id)) {
     return ConnectorOfPort(port, kChipsetSataConnectors).value_or(kUnknownConnector);
   }
   if (IsProcessorController(controller, *id)) {

@@ -86,8 +86,6 @@ constexpr int64_t kSlowFanRpm = 1000;
 // The list's positions are counted in a byte.
 constexpr size_t kMostBootRows = 255;
 
-constexpr std::u16string_view kNotAvailable = u"N/A";
-
 constexpr ui::GraphOptions kTemperatureHistory{.fullScale = kTemperatureScale};
 
 struct TuningProfile {

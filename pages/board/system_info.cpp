@@ -25,7 +25,6 @@ using efi::Sensor;
 constexpr std::u16string_view kLabelColor = u"\x1b[;37;m";
 constexpr std::u16string_view kValueColor = u"\x1b[;45;m";
 constexpr std::u16string_view kAlertColor = u"\x1b[;42;m";
-constexpr std::u16string_view kNotAvailable = u"N/A";
 
 constexpr size_t kFanPageFans = 3;
 constexpr size_t kMemorySlots = 4;

@@ -11,6 +11,9 @@
 
 namespace pages {
 
+// Shown for a reading or a drive that the board cannot give.
+inline constexpr std::u16string_view kNotAvailable = u"N/A";
+
 // A reading whose protocol is missing is 0.
 enum class BoardValue : uint8_t {
   ProcessorSpeed,        // MHz.

@@ -21,8 +21,18 @@ constexpr size_t kLongestLine = 99;
 
 constexpr Guid kChipsetFormSet = "B04535E3-3004-4946-9EB7-149428983053"_guid;
 constexpr efi::FormId kChipsetEntryForm = 0x7000;
-// Passwords, lists of drives and options, and pages that only report.
-constexpr efi::FormId kUnreviewedForms[] = {10005, 10022, 10023, 10024, 10025, 10039, 10074, 10075, 10252, 10268};
+// Passwords, lists of drives and options, and pages that only report. The forms that have no name are not in our
+// board's formset, but another board's may have them.
+constexpr efi::FormId kUnreviewedForms[] = {10005,
+                                            efi::FormId(efi::BoardForm::Security),
+                                            efi::FormId(efi::BoardForm::DriveSecurity),
+                                            efi::FormId(efi::BoardForm::HealthDrivers),
+                                            efi::FormId(efi::BoardForm::HealthControllers),
+                                            efi::FormId(efi::BoardForm::DeleteOption),
+                                            10074,
+                                            10075,
+                                            10252,
+                                            10268};
 
 // By name, since the indices of the variables change from one run of setup to the next.
 struct EntryVariableSnapshot {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "forms/tables/form_tables.h"
 #include "pages/advanced/list_expansion.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/board_pages.h"
 #include "pages/run_state.h"
 
 namespace pages {
@@ -54,10 +56,7 @@ struct FavoriteList {
 
 FavoriteList& List() { return RunState<FavoriteList>(); }
 
-template <typename Range, typename Value>
-bool Contains(const Range& range, const Value& value) {
-  return std::find(std::begin(range), std::end(range), value) != std::end(range);
-}
+using engine::Contains;
 
 FavoriteEntry EntryFor(const ControlRecord& question) {
   return {.ordinal = question.ordinal, .reserved = 0, .formId = forms::GetPageRecord(question.page)->formId};

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "forms/tables/records.h"
-#include "pages/dialogs/change_review.h"
+#include "uefi/platform/setup_variable.h"
 
 namespace pages {
 
@@ -18,9 +18,9 @@ struct FavoriteEntry {
 };
 static_assert(sizeof(FavoriteEntry) == 6);
 
-inline constexpr VariableId kPinnary{u"Pinnary", kSetupPagesVendor};
+inline constexpr VariableId kPinnary{u"Pinnary", efi::kSetupPagesVendor};
 // While this byte is 1, an absent list is not replaced by the default one.
-inline constexpr VariableId kCheckFavDelAll{u"CheckFavDelAll", kSetupPagesVendor};
+inline constexpr VariableId kCheckFavDelAll{u"CheckFavDelAll", efi::kSetupPagesVendor};
 
 // A question that stands for itself: no statement, no rule, and no template of a list.
 bool CanBeFavorite(const forms::ControlRecord& control);

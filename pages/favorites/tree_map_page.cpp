@@ -4,6 +4,7 @@
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/page_navigation.h"
 #include "pages/advanced/question.h"
+#include "pages/board_pages.h"
 #include "pages/favorites/favorite_list.h"
 #include "pages/favorites/question_tree.h"
 #include "pages/page_layout.h"

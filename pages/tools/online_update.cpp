@@ -49,7 +49,7 @@ enum class Failure { Connection, Server, UpToDate };
 constexpr const char* kSubpageNames[] = {"connection type", "PPPoE", "fixed IP", "download", "result"};
 
 // The account and the password have room for 255 characters, of which the concentrator gets the first 40.
-constexpr size_t kLongestLogin = 255;
+constexpr size_t kLoginBoxLength = 255;
 constexpr size_t kOctetsPerAddress = 4;
 // Above that the first octet makes a multicast or reserved address, which no station, router or server has.
 constexpr uint16_t kHighestUnicastFirstOctet = 223;
@@ -371,8 +371,8 @@ netupdate::ByFixedAddress TypedAddresses() {
 
 void OnConnectionSettingsOk() {
   if (State().current == Subpage::FixedIp) return ConnectAndCheckIndex(TypedAddresses());
-  const engine::SecretText account(kLongestLogin, TypedText(Row::Account));
-  const engine::SecretText password(kLongestLogin, TypedText(Row::Password));
+  const engine::SecretText account(kLoginBoxLength, TypedText(Row::Account));
+  const engine::SecretText password(kLoginBoxLength, TypedText(Row::Password));
   ConnectAndCheckIndex(netupdate::ByPppoe{account.view(), password.view()});
 }
 
@@ -469,7 +469,7 @@ PageTree BuildNetworkUpdatePages() {
   popup[Row::Account].ShowValue(ValueKind::Text, [] { return std::u16string(); });
   popup[Row::Password].ShowValue(ValueKind::Password, [] { return std::u16string(); });
   for (const Row login : {Row::Account, Row::Password}) {
-    popup[login].record.domain = [] { return ui::TextLimits{0, kLongestLogin}; };
+    popup[login].record.domain = [] { return ui::TextLimits{0, kLoginBoxLength}; };
   }
   popup[Row::Connecting].record.access = [] { return State().connecting ? EnableState::Normal : EnableState::Hidden; };
   popup[Row::Downloading].record.access = [] {

@@ -17,8 +17,20 @@ namespace {
 constexpr size_t kLongestLine = 99;
 
 // Passwords, keys, devices and lists: what is on these forms is not a setting to carry to another machine.
-constexpr efi::FormId kExcludedForms[] = {10005, 10022, 10023, 10024, 10025, 10026, 10027,
-                                          10039, 10074, 10075, 10252, 10268, 10478};
+// The forms that have no name are not in our board's formset, but another board's may have them.
+constexpr efi::FormId kExcludedForms[] = {10005,
+                                          efi::FormId(efi::BoardForm::Security),
+                                          efi::FormId(efi::BoardForm::DriveSecurity),
+                                          efi::FormId(efi::BoardForm::HealthDrivers),
+                                          efi::FormId(efi::BoardForm::HealthControllers),
+                                          10026,
+                                          efi::FormId(efi::BoardForm::BbsOrder),
+                                          efi::FormId(efi::BoardForm::DeleteOption),
+                                          10074,
+                                          10075,
+                                          10252,
+                                          10268,
+                                          10478};
 
 bool IsListed(const forms::PageRecord& page) {
   return page.handle && page.formId != 0 && !page.dynamic && page.formSet.guid == efi::kBoardFormSetGuid &&

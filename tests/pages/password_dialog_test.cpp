@@ -2,6 +2,7 @@
 #include "engine/variables/variables.h"
 #include "forms/browser/setup_run.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/board_pages.h"
 #include "pages/dialogs/setup_actions.h"
 #include "pages/screen_stack.h"
 #include "tests/forms/form_driver.h"

@@ -38,25 +38,21 @@ const std::string kReadable[] = {".png", ".bmp", "_444.jpg", "_420.jpg"};
 using ImagingTest = UiTest;
 
 TEST_F(ImagingTest, EveryFormatLoadsFromEverySource) {
-  fake::Volume stick;
   uint16_t id = 100;
   for (const std::string& ending : kReadable) {
     SCOPED_TRACE(ending);
     Guid wholeFile = kFile;
     wholeFile.data2 = ++id;
-    stick.Put(u"art\\a" + std::u16string(ending.begin(), ending.end()), Sample(ending));
     imageFiles.Put(kFile, id, Sample(ending));
     firmware.images.AddSection(wholeFile, efi::SectionType::Raw, Sample(ending));
 
-    for (const Ref<Image>& image : {GetImageByPath("FILE://art\\a" + ending), GetImageByResource({kFile, id}),
-                                    GetImageByResource({wholeFile, 0})}) {
+    for (const Ref<Image>& image : {GetImageByResource({kFile, id}), GetImageByResource({wholeFile, 0})}) {
       ASSERT_EQ(image->GetSize(), kSampleSize);
       EXPECT_TRUE(image->IsOpaque());
       ExpectNear(image->Pixels()[0], kRed);
       ExpectNear(image->Pixels()[image->PixelCount() - 1], kBlue);
     }
   }
-  EXPECT_EQ(stick.OpenFiles(), 0u);
 }
 
 TEST_F(ImagingTest, DamagedFilesFailCleanly) {
@@ -88,39 +84,19 @@ TEST_F(ImagingTest, RefusesOtherKindsOfJpeg) {
 }
 
 TEST_F(ImagingTest, CachesByFileAndIdAndRetriesFailures) {
-  fake::Volume stick;
-  stick.Put(u"invalid.png", Dot(kRed));
   CElement& element = Root().AddChild();
   element.SetImageByResource({kFile, 400});
   EXPECT_EQ(element.GetImageSize(), Size{});
-  EXPECT_TRUE(GetImageByPath("file://late.png")->IsEmpty());
 
   imageFiles.Put(kFile, 400, Dot(kRed));
   imageFiles.Put(kOtherFile, 400, Dot(0x80ffffff));
-  stick.Put(u"late.png", Dot(kBlue));
   imageFiles.requests = 0;
   EXPECT_EQ(GetImageByResource({kFile, 400}), GetImageByResource({kFile, 400}));
   EXPECT_EQ(imageFiles.requests, 1u);
   EXPECT_EQ(GetImageByResource({kOtherFile, 400})->Pixels()[0], 0x80808080) << "premultiplied";
-  EXPECT_EQ(GetImageByPath("file://late.png")->Pixels()[0], kBlue);
 
   for (const uint16_t id : {2384, 2390, 2414, 2420, 2445}) GetImageByResource({kFile, id});
   EXPECT_THAT(imageFiles.framesAsked, testing::ElementsAre(5, 29, 5));
-}
-
-TEST_F(ImagingTest, PixelDataReplacesItsKeyAndMustBeLongEnough) {
-  const std::vector<Color> red(4, kRed);
-  const std::vector<Color> blue(4, kBlue);
-  CElement& element = Root().AddChild();
-  element.SetSize({2, 2});
-  element.SetShowPicture(true);
-  element.SetImageByData(ElementBytes(red), kFile);
-  SetImageFromPixels(ElementBytes(blue), {2, 2}, kFile);
-  EXPECT_TRUE(SetImageFromPixels(ElementBytes(red).first(15), {2, 2}, kFile)->IsEmpty());
-
-  Settle();
-  EXPECT_EQ(ColorAt({1, 1}), kRed) << "the element keeps the picture it was given";
-  EXPECT_EQ(GetImageByResource({kFile, 0})->Pixels()[3], kBlue);
 }
 
 TEST_F(ImagingTest, SearchesTheOwnVolumeThenTheNamedOneThenAll) {

@@ -5,7 +5,6 @@
 #include "ui/canvas.h"
 #include "ui/dirty_region.h"
 #include "ui/redraw_manager.h"
-#include "ui/screen_backup.h"
 #include "ui/screen_scale.h"
 #include "ui/styled_control.h"
 
@@ -174,9 +173,6 @@ TEST_F(PaintingTest, CopiesAndDrawsOnlyWhatChanged) {
     Settle();
   }
   EXPECT_EQ(draws, 2);
-
-  GetRedrawManager().SetOutputSuppressed(true);
-  EXPECT_EQ(PixelsCopiedBy([&] { sketch.SetX(0); }), 0u);
 }
 
 TEST_F(PaintingTest, ThePointerLeavesNoTrail) {
@@ -292,22 +288,6 @@ TEST_F(PaintingTest, SurvivesRunningOutOfMemoryAndMissingPictures) {
   EXPECT_EQ(Painted({100, 100}), kRed);
   CloseDesktop();
   EXPECT_EQ(ui::OpenDesktop(firmware.display.protocol()), Status::OutOfResources);
-}
-
-TEST_F(PaintingTest, ABackupIsRestoredWithTheSizeItWasSavedIn) {
-  efi::GraphicsOutput& graphics = firmware.display.protocol();
-  firmware.display.Offer({{640, 480}, {1280, 1024}, {320, 200}});
-  OpenDesktop();
-  EXPECT_EQ(ScaleX(1024), 640);
-  Place(Root().AddChild(), {100, 100, 110, 110}, kRed);
-  Settle();
-  ScreenBackup backup;
-  backup.Save(graphics);
-  for (const uint32_t mode : {1, 2}) {
-    graphics.SetMode(&graphics, mode);
-    backup.Restore(graphics);
-    EXPECT_EQ(InkIn({0, 0, 200, 200}, kBlack), (Rect{100, 100, 110, 110}));
-  }
 }
 
 TEST(DirtyRegionTest, MergesUntilDisjointAndOverflowsToTheScreen) {

@@ -9,6 +9,9 @@
 namespace efi {
 
 inline constexpr Guid kSetupVendorGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
+// The vendor of what the setup pages keep beside the settings: the favourites, the log of the last changes and the
+// choice of update server.
+inline constexpr Guid kSetupPagesVendor = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid;
 
 enum class FastBootUsb : uint8_t { Disabled, Partial, Full };
 enum class SataMode : uint8_t { Ahci, Raid };

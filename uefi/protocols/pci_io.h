@@ -7,6 +7,9 @@ namespace efi {
 
 inline constexpr Guid kPciRootBridgeIoGuid = "2F707EBB-4A1A-11D4-9A38-0090273FC14D"_guid;
 
+// Offsets in a function's configuration space.
+inline constexpr uint32_t kPciIdOffset = 0x00;     // The vendor id, with the device id above it.
+inline constexpr uint32_t kPciClassOffset = 0x0A;  // The subclass, with the base class above it.
 inline constexpr uint32_t kPciBaseClassOffset = 0x0B;
 inline constexpr uint8_t kPciClassDisplay = 3;
 

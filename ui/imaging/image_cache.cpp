@@ -3,7 +3,6 @@
 #include "uefi/firmware_volume.h"
 #include "uefi/module_state.h"
 #include "uefi/protocol.h"
-#include "ui/imaging/file_stream.h"
 #include "ui/imaging/image_decoder.h"
 
 // The tables take their memory as all our other small objects do, which never returns without it.
@@ -66,7 +65,6 @@ class ImageTable {
 };
 
 struct ImageCache {
-  ImageTable byPath;
   ImageTable bySource;
   Ref<Image> placeholder = MakeRef<Image>();
 };
@@ -83,8 +81,6 @@ Ref<Image> FindOrLoad(ImageTable& table, ByteSpan key, Loader load) {
   table.Set(key, *loaded);
   return *loaded;
 }
-
-Result<Ref<Image>> LoadImageFromPath(std::string_view path) { return DecodeImage(TRY(ReadWholeFile(path)).span()); }
 
 Result<Ref<Image>> LoadImageFromFirmwareVolume(const Guid& file) {
   return DecodeImage(TRY(ReadFirmwareVolumeRawSection(file)).span());
@@ -117,24 +113,6 @@ Ref<Image> GetImageByResource(const ImageSource& source) {
   });
 }
 
-Ref<Image> GetImageByPath(std::string_view path) {
-  return FindOrLoad(GetImageCache().byPath, ElementBytes(path), [&] { return LoadImageFromPath(path); });
-}
-
-Ref<Image> SetImageFromPixels(ByteSpan pixels, Size size, const Guid& key) {
-  ImageCache& cache = GetImageCache();
-  const Ref<Image> image = Image::Create(size);
-  const size_t needed = image ? image->PixelCount() * sizeof(uint32_t) : 0;
-  if (!image || pixels.size() < needed) return cache.placeholder;
-  std::memcpy(image->Pixels(), pixels.data(), needed);
-  image->DetectOpacity();
-  cache.bySource.Set(BytesOf(ImageSource(key, 0)), image);
-  return image;
-}
-
-void ClearImageCache() {
-  GetImageCache().byPath.Clear();
-  GetImageCache().bySource.Clear();
-}
+void ClearImageCache() { GetImageCache().bySource.Clear(); }
 
 }  // namespace ui

@@ -11,12 +11,6 @@ namespace ui {
 
 Ref<Image> GetImageByResource(const ImageSource& source);
 
-// The path is one that OpenFileStream takes.
-Ref<Image> GetImageByPath(std::string_view path);
-
-// Copies premultiplied pixels into a new picture that replaces the one held under `key`.
-Ref<Image> SetImageFromPixels(ByteSpan pixels, Size size, const Guid& key);
-
 // Forgets every picture. Those still shown live on until their elements let go.
 void ClearImageCache();
 

@@ -5,7 +5,6 @@
 namespace ui {
 namespace {
 
-constexpr int kRightEndWidth = 23;
 constexpr Size kIndicatorSize = {10, 10};
 constexpr int kIndicatorMargin = 5;
 constexpr uint8_t kMarkedTextAlpha = 100;
@@ -28,7 +27,7 @@ void CLabeledValueControl::ApplyAttribute(const AttributeRecord& record) {
       break;
     // A row that takes the width of its text has no end to keep free.
     case Attribute::Width:
-      ReserveAtRight(kRightEndWidth);
+      ReserveAtRight(kRightActionZoneWidth);
       [[fallthrough]];
     default:
       CCaptionedWidget::ApplyAttribute(record);
@@ -84,8 +83,7 @@ bool CLabeledValueControl::OnKey(KeyAction action) {
 }
 
 bool CLabeledValueControl::IsAtRightEnd(const PointerEvent& event) const {
-  const int right = GetPadding().x + GetContent().GetWidth();
-  return right - kRightEndWidth < event.x && event.x <= right;
+  return IsInRightActionZone(event.x, GetPadding().x + GetContent().GetWidth());
 }
 
 void CLabeledValueControl::ReportAction(RowAction action) {

@@ -11,7 +11,6 @@ namespace {
 constexpr int kHeaderHeight = 23;
 // The width of the expander, by which each level is indented. The outermost leaves as much to the scroll bar.
 constexpr int kIndent = 20;
-constexpr int kActionWidth = 23;
 
 // The first node that the user can move to, from `element` on in that direction.
 CTreeNodeContainer* FindNodeFrom(const CElement* element, Direction direction) {
@@ -105,7 +104,7 @@ void CTreeNodeContainer::Arrange() {
   header_.SetWidth(width);
   StyleLabel(label_, Alignment::Start, Alignment::Center);
   label_.GetElement().SetX(textX);
-  label_.GetElement().SetSize({width - textX - kActionWidth, header_.GetHeight()});
+  label_.GetElement().SetSize({width - textX - kRightActionZoneWidth, header_.GetHeight()});
   ShowFittedText(label_, text_, Style().text.SizeOrDefault());
 
   if (rows_.GetWidth() == width - rows_.GetX()) return;
@@ -129,7 +128,7 @@ void CTreeNodeContainer::UpdateVisualState() {
   const OptionalPicture& expander = IsExpanded() ? expandedPicture_ : collapsedPicture_;
   const OptionalPicture& action = pointerOnAction_ ? hoverActionPicture_ : actionPicture_;
   ShowIcon(expander_, expandable_ ? expander : std::nullopt, kIndent / 2);
-  ShowIcon(actionIcon_, IsHovered() ? action : std::nullopt, header_.GetWidth() - kActionWidth / 2);
+  ShowIcon(actionIcon_, IsHovered() ? action : std::nullopt, header_.GetWidth() - kRightActionZoneWidth / 2);
 }
 
 void CTreeNodeContainer::ShowIcon(CElement& icon, const OptionalPicture& picture, int centerX) {
@@ -190,7 +189,7 @@ void CTreeNodeContainer::Activate() {
 
 bool CTreeNodeContainer::IsOnActionIcon(const PointerEvent& event) const {
   const Rect header = Rect::At(GetPadding() + header_.GetPosition(), header_.GetSize());
-  return header.Contains(Point{event.x, event.y}) && event.x > header.right - kActionWidth;
+  return header.Contains(Point{event.x, event.y}) && IsInRightActionZone(event.x, header.right);
 }
 
 void CTreeNodeContainer::OnClick(const PointerEvent& event) {
