@@ -86,11 +86,17 @@ void LoadControlDefault(const ControlRecord& control, const engine::VariableSet&
   }
 }
 
+// The form on screen is saved with the rest, and its own checks come first.
+bool IsCurrentPageInconsistent() {
+  const PageRecord* page = GetPageRecord(Tables().currentPage);
+  return page && page->handle && CheckInconsistentIfOnPage(*page);
+}
+
 }  // namespace
 
 Status SaveChanges(Confirmation confirmation) {
   TRY(Ask(confirmation));
-  if (CheckNoSubmitIf()) return Status::Aborted;
+  if (IsCurrentPageInconsistent() || CheckNoSubmitIf()) return Status::Aborted;
 
   engine::SignalGuidEvent(engine::kBeforeSaveEvent);
   const std::optional<VariableIndex> savedFlag = FindVariableByKey(engine::kSettingsSavedKey);
