@@ -37,6 +37,14 @@ Bytes ReadTypedValue(const ControlRecord& control, efi::IfrType type, ByteSpan v
   return Resized(Resized(value, width), questionWidth != 0 ? questionWidth : width);
 }
 
+// A DEFAULT that opens a scope and names the question's own type holds no constant of that type: its value is the
+// expression in its scope, as for a DEFAULT of the type "other".
+bool HoldsItsValueInItsScope(IfrOp op, efi::IfrType type) {
+  if (type == efi::IfrType::Other) return true;
+  const bool scalar = type <= efi::IfrType::Boolean || type == efi::IfrType::String;
+  return op.opensScope() && scalar;
+}
+
 // A VALUE expression that is one number needs no evaluation.
 Bytes ReadConstantExpression(const ControlRecord& control, IfrOp defaultOp) {
   const IfrOp value = defaultOp.Next();
@@ -50,7 +58,7 @@ Bytes ReadConstantExpression(const ControlRecord& control, IfrOp defaultOp) {
 void ReadDefault(ControlRecord& control, IfrOp op) {
   const auto header = op.As<efi::IfrDefault>();
   Bytes value;
-  if (header.type == efi::IfrType::Other) {
+  if (HoldsItsValueInItsScope(op, header.type)) {
     value = ReadConstantExpression(control, op);
   } else if (!op.opensScope() || header.type <= efi::IfrType::Buffer) {
     value = ReadTypedValue(control, header.type, op.Body(sizeof(header)));

@@ -108,7 +108,11 @@ efi::StringId UpdateDriveSecurityVariable(size_t index) {
   const DriveSecurityVariable state = ReadDriveSecurityStatus();
   Store(state);
   PutInWorkingCopy(state);
-  const DriveSecurityRecord* drive = CurrentDrive();
+  return GetDriveDisplayName(index);
+}
+
+efi::StringId GetDriveDisplayName(size_t index) {
+  const DriveSecurityRecord* drive = GetDriveRecord(index);
   return drive ? drive->displayName : 0;
 }
 
@@ -121,7 +125,9 @@ bool IsDrivePasswordSet(const ControlRecord& control) {
 
 Status CheckDrivePasswordEntry(const ControlRecord& control, std::u16string_view text) {
   if (!IsDrivePasswordSet(control)) return Status::Unsupported;
-  return Failed(UnlockDrive(text, *CurrentDrive(), KindOf(control))) ? Status::Unsupported : Status::Success;
+  DriveSecurityRecord* drive = CurrentDrive();
+  if (!drive) return Status::NotFound;
+  return Failed(UnlockDrive(text, *drive, KindOf(control))) ? Status::Unsupported : Status::Success;
 }
 
 Status SetDrivePasswordFromControl(const ControlRecord& control, std::u16string_view text) {

@@ -17,6 +17,8 @@ void ResetDriveSecurityVariable(size_t driveCount);
 // Makes it the drive that the page shows, and puts its state into the variable and its working copy. Returns its name
 // among our own strings, or 0 when there is no such drive.
 efi::StringId UpdateDriveSecurityVariable(size_t index);
+// Only the name, for a list of the drives; the page keeps its drive.
+efi::StringId GetDriveDisplayName(size_t index);
 
 // Puts the current drive's state into the working copy again.
 void RefreshDriveSecurityVariable();

@@ -18,6 +18,7 @@ constexpr std::u16string_view kPortPrefix = u"P";
 
 struct DriveTable {
   std::vector<DriveSecurityRecord> drives;
+  std::vector<efi::Handle> listed;  // Every handle with the protocol when the table was built, taken or not.
 
   // The platform has the addresses of these two.
   uint16_t count = 0;
@@ -83,12 +84,23 @@ Result<DriveSecurityRecord> OpenDrive(efi::Handle handle, efi::DriveSecurity& dr
                              .handle = handle};
 }
 
+// The same handles, each with the interface that its record was opened on.
+bool IsUnchanged(const DriveTable& table, const std::vector<efi::Handle>& handles) {
+  return table.listed == handles && std::all_of(table.drives.begin(), table.drives.end(), [](const auto& drive) {
+           return ProtocolOn<efi::DriveSecurity>(drive.handle) == drive.security;
+         });
+}
+
 }  // namespace
 
 std::span<DriveSecurityRecord> RefreshDriveTable() {
   DriveTable& table = ModuleState<DriveTable>();
+  std::vector<efi::Handle> handles = HandlesWith(efi::DriveSecurity::kGuid);
+  // The records stay where they are, so that whoever holds one can go on using it.
+  if (IsUnchanged(table, handles)) return table.drives;
+
   std::vector<DriveSecurityRecord> drives;
-  for (const efi::Handle handle : HandlesWith(efi::DriveSecurity::kGuid)) {
+  for (const efi::Handle handle : handles) {
     auto* security = ProtocolOn<efi::DriveSecurity>(handle);
     if (!security) continue;
     const auto known = std::find_if(table.drives.begin(), table.drives.end(), [&](const DriveSecurityRecord& drive) {
@@ -101,13 +113,15 @@ std::span<DriveSecurityRecord> RefreshDriveTable() {
     }
   }
   table.drives = std::move(drives);
+  table.listed = std::move(handles);
   table.count = static_cast<uint16_t>(table.drives.size());
   table.first = table.drives.data();
   return table.drives;
 }
 
 DriveSecurityRecord* GetDriveRecord(size_t index) {
-  // A drive that has gone takes its interface with it.
+  // A drive that has gone takes its interface with it, so the table follows the handles; it is built again only when
+  // they have changed.
   const std::span<DriveSecurityRecord> drives = RefreshDriveTable();
   return index < drives.size() ? &drives[index] : nullptr;
 }

@@ -26,7 +26,8 @@ struct DriveSecurityRecord {
   efi::Handle handle = nullptr;
 };
 
-// Lists the drives anew, in the order of their handles; one that was there before keeps its record. The records move.
+// Lists the drives, in the order of their handles. While the handles stay the same the table does too; when they change
+// it is built again, one that was there before keeping its record, and the records move.
 std::span<DriveSecurityRecord> RefreshDriveTable();
 
 // Null when there is no such drive.

@@ -10,6 +10,7 @@
 #include "engine/variables/save_failure.h"
 #include "engine/variables/variables.h"
 #include "forms/expression/condition_state.h"
+#include "forms/expression/evaluator.h"
 #include "forms/ifr/hii_parse.h"
 #include "forms/tables/form_tables.h"
 #include "forms/tables/op_accessors.h"
@@ -61,8 +62,13 @@ void LoadControlDefault(const ControlRecord& control, const engine::VariableSet&
   if (control.callback && InvokeQuestionCallback(control, CallbackReason::StandardDefault) != Status::Unsupported) {
     return;
   }
-  if (control.computedDefault || control.varOffset == kNoVarOffset) return;
-  if (engine::IsAmong(kKeptByDefaults, control.variable)) return;
+  if (control.varOffset == kNoVarOffset || engine::IsAmong(kKeptByDefaults, control.variable)) return;
+  // A default that the form computes is in no set: it depends on the values of the moment.
+  if (control.computedDefault) {
+    const Bytes computed = EvaluateDefaultValueExpression(control);
+    if (!computed.empty()) WorkingVariables().Write(control.variable, control.varOffset, computed);
+    return;
+  }
 
   const size_t width =
       control.type == ControlType::OrderedList ? control.standardDefault.size() : GetQuestionStorageWidth(control.op);
@@ -80,11 +86,17 @@ void LoadControlDefault(const ControlRecord& control, const engine::VariableSet&
   }
 }
 
+// The form on screen is saved with the rest, and its own checks come first.
+bool IsCurrentPageInconsistent() {
+  const PageRecord* page = GetPageRecord(Tables().currentPage);
+  return page && page->handle && CheckInconsistentIfOnPage(*page);
+}
+
 }  // namespace
 
 Status SaveChanges(Confirmation confirmation) {
   TRY(Ask(confirmation));
-  if (CheckNoSubmitIf()) return Status::Aborted;
+  if (IsCurrentPageInconsistent() || CheckNoSubmitIf()) return Status::Aborted;
 
   engine::SignalGuidEvent(engine::kBeforeSaveEvent);
   const std::optional<VariableIndex> savedFlag = FindVariableByKey(engine::kSettingsSavedKey);

@@ -6,6 +6,7 @@
 #include "engine/variables/save_failure.h"
 #include "engine/variables/variables.h"
 #include "forms/browser/setup_screens.h"
+#include "forms/expression/condition_state.h"
 #include "forms/tables/form_tables.h"
 #include "forms/tables/op_accessors.h"
 
@@ -64,10 +65,15 @@ void ReloadFields(VariableIndex index, const Fields& fields) {
   CopyFields(fields, engine::WorkingVariables()[index], stored);
 }
 
-bool CommitCurrentPage() {
+Status CommitCurrentPage() {
   const Status status = CommitPage(Tables().currentPage);
   if (Failed(status)) engine::ReportSaveFailure(status);
-  return Succeeded(status);
+  return status;
+}
+
+// A check of the form that fires keeps its page, with the edits, from being saved.
+Status CheckCurrentPage() {
+  return CheckInconsistentIfOnPage(*GetPageRecord(Tables().currentPage)) ? Status::Aborted : Status::Success;
 }
 
 Status CheckPage(PageIndex index) {
@@ -96,30 +102,38 @@ Status ReloadPage(PageIndex page) {
   return Status::Success;
 }
 
-void DispatchBrowserActionRequest(BrowserActionRequest request) {
+Status DispatchBrowserActionRequest(BrowserActionRequest request) {
   // Before the first page is shown there is no form that a request could mean.
   const bool onPage = Tables().currentPage != kRootPage && Succeeded(CheckPage(Tables().currentPage));
   switch (request) {
     case BrowserActionRequest::Reset:
-      return TellScreens(&SetupScreens::OpenResetWithoutSavingDialog);
+      TellScreens(&SetupScreens::OpenResetWithoutSavingDialog);
+      return Status::Success;
     case BrowserActionRequest::Submit:
-      return TellScreens(&SetupScreens::OpenSaveAndExitDialog);
+      TellScreens(&SetupScreens::OpenSaveAndExitDialog);
+      return Status::Success;
     case BrowserActionRequest::Exit:
-      return TellScreens(&SetupScreens::OpenExitWithoutSavingDialog);
+      TellScreens(&SetupScreens::OpenExitWithoutSavingDialog);
+      return Status::Success;
     case BrowserActionRequest::FormSubmitExit:
-      if (onPage && CommitCurrentPage()) TellScreens(&SetupScreens::NavigateBackOrExit);
-      return;
+      if (!onPage) return Status::Success;
+      TRY(CheckCurrentPage());
+      TRY(CommitCurrentPage());
+      TellScreens(&SetupScreens::NavigateBackOrExit);
+      return Status::Success;
     case BrowserActionRequest::FormDiscardExit:
-      if (onPage && Succeeded(ReloadPage(Tables().currentPage))) TellScreens(&SetupScreens::NavigateBackOrExit);
-      return;
+      if (!onPage) return Status::Success;
+      TRY(ReloadPage(Tables().currentPage));
+      TellScreens(&SetupScreens::NavigateBackOrExit);
+      return Status::Success;
     case BrowserActionRequest::FormApply:
-      if (onPage) CommitCurrentPage();
-      return;
+      if (!onPage) return Status::Success;
+      TRY(CheckCurrentPage());
+      return CommitCurrentPage();
     case BrowserActionRequest::FormDiscard:
-      if (onPage) ReloadPage(Tables().currentPage);
-      return;
+      return onPage ? ReloadPage(Tables().currentPage) : Status::Success;
     default:
-      return;
+      return Status::Success;
   }
 }
 

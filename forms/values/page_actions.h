@@ -10,7 +10,8 @@ namespace forms {
 Status CommitPage(PageIndex page);
 Status ReloadPage(PageIndex page);
 
-// Acts on the page that is on screen. When it cannot be committed, the user is told and it stays open.
-void DispatchBrowserActionRequest(efi::BrowserActionRequest request);
+// Acts on the page that is on screen, and returns the first failure. A page that a check of its form refuses, or that
+// cannot be committed, stays open, and the user is told why.
+Status DispatchBrowserActionRequest(efi::BrowserActionRequest request);
 
 }  // namespace forms

@@ -127,12 +127,13 @@ DriverAnswer CallDriver(engine::DriverCall call, efi::QuestionId id, BrowserActi
   const auto scope = engine::EnterDriverCall(call);
   auto request = BrowserActionRequest::None;
   const Status status = (*access)->Callback(*access, action, id, value.type, value.raw(), &request);
-  return Failed(status) ? DriverAnswer{status} : DriverAnswer{Status::Success, request};
+  return Failed(status) ? DriverAnswer{status} : DriverAnswer{status, request};
 }
 
+// What the driver asks for may fail, as a refused commit does, and that is then the answer.
 DriverAnswer InvokeConfigAccessCallback(const ControlRecord& control, BrowserAction action, TypedValue& value) {
-  const DriverAnswer answer = CallDriver({control.handle, control.variable}, control.questionId, action, value);
-  DispatchBrowserActionRequest(answer.request);
+  DriverAnswer answer = CallDriver({control.handle, control.variable}, control.questionId, action, value);
+  if (const Status status = DispatchBrowserActionRequest(answer.request); Failed(status)) answer.status = status;
   return answer;
 }
 
@@ -141,7 +142,8 @@ template <typename Store>
 Status Negotiate(const ControlRecord& control, BrowserAction action, TypedValue value, Store store) {
   const DriverAnswer answer = InvokeConfigAccessCallback(control, action, value);
   if (answer.KeepsValue()) TRY(store(value));
-  if (action == BrowserAction::Changing && Succeeded(answer.status) && value.type != IfrType::Ref) {
+  // A warning is no agreement.
+  if (action == BrowserAction::Changing && answer.status == Status::Success && value.type != IfrType::Ref) {
     InvokeConfigAccessCallback(control, BrowserAction::Changed, value);
   }
   return answer.status;

@@ -136,7 +136,7 @@ bool LabelListItem(Question& question, ListKind kind, uint16_t entry) {
       question.label = GetBbsGroupLabel(entry);
       break;
     case ListKind::Drives:
-      if (const efi::StringId name = forms::UpdateDriveSecurityVariable(entry))
+      if (const efi::StringId name = forms::GetDriveDisplayName(entry))
         question.label = engine::GetHiiString(engine::OwnHiiHandle(), name);
       break;
     case ListKind::HealthDrivers:

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/boot/boot_flow.h"
+#include "forms/expression/condition_state.h"
 #include "forms/ifr/hii_parse.h"
 #include "forms/tables/form_tables.h"
 #include "pages/advanced/advanced_mode.h"
@@ -129,6 +130,7 @@ void BuildFavoritesBody(FormPage& form, const PageRecord& page) {
 }
 
 void GoBack();
+void LeaveForParent();
 
 void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal = {}) {
   const PageRecord* page = FindShowablePage(index);
@@ -152,7 +154,7 @@ void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal 
   state.inFavorites = IsFavoritesPage(path.front()->index);
   forms::Tables().currentPage = index;
   FormPage& form = state.form.emplace(GetPageArea(), index);
-  if (path.size() > 1) form.AddBackRow(pathText, GoBack);
+  if (path.size() > 1) form.AddBackRow(pathText, LeaveForParent);
   IsFavoritesPage(index) ? BuildFavoritesBody(form, *page) : form.AddControls(*page);
   form.GetNode().Refresh();
 
@@ -173,10 +175,16 @@ void GoBack() {
   if (const auto page = FindPageToGoBackTo()) OpenPage(*page, Arrival::Return);
 }
 
+void LeaveForParent() {
+  if (MayLeaveSetupPage()) GoBack();
+}
+
 void OnTopTabButton(size_t index) {
   const Tab tab = State().tabs[index];
+  const PageIndex page = FindShowablePage(tab.shownPage) ? tab.shownPage : tab.page;
+  if (State().form && State().form->GetIndex() != page && !MayLeaveSetupPage()) return;
   State().inFavorites = IsFavoritesPage(tab.page);
-  OpenPage(FindShowablePage(tab.shownPage) ? tab.shownPage : tab.page, Arrival::Tab);
+  OpenPage(page, Arrival::Tab);
 }
 
 void RebuildTopPageTabs() {
@@ -236,7 +244,13 @@ void ShowSetupPage(PageIndex page, std::optional<uint16_t> focusOrdinal) {
   OpenPage(page, Arrival::Link, focusOrdinal);
 }
 
+bool MayLeaveSetupPage() {
+  const PageRecord* page = State().form ? FindShowablePage(State().form->GetIndex()) : nullptr;
+  return !page || !forms::CheckInconsistentIfOnPage(*page);
+}
+
 void ShowQuestionUnderItsTab(const forms::ControlRecord& question) {
+  if (State().form && State().form->GetIndex() != question.page && !MayLeaveSetupPage()) return;
   State().inFavorites = false;
   OpenPage(question.page, Arrival::Link, question.ordinal);
 }
@@ -273,8 +287,8 @@ void FollowFormChanges() {
   if (page) OpenPage(page->index, Arrival::Return);
 }
 
-void GoBackOrAskToQuit() { FindPageToGoBackTo() ? GoBack() : OpenExitWithoutSavingDialog(); }
-void NavigateBackOrExit() { FindPageToGoBackTo() ? GoBack() : OpenDiscardToFrontPageDialog(); }
+void GoBackOrAskToQuit() { FindPageToGoBackTo() ? LeaveForParent() : OpenExitWithoutSavingDialog(); }
+void NavigateBackOrExit() { FindPageToGoBackTo() ? GoBack() : ReopenSetupPage(); }
 
 void TickRefreshIntervals() {
   if (!IsPeriodicRefreshAllowed() || !State().form) return;

@@ -23,9 +23,14 @@ void FollowFavorites();
 // Builds the current form again, with the focus where it was.
 void ReopenSetupPage();
 
+// Whether the user may leave the form on screen: a check of the form that fires shows its message and keeps the user
+// there, with the edits. Tabs, links, back and the switch to the easy mode ask it.
+bool MayLeaveSetupPage();
+
 // Esc: to the parent page, or at the top the question whether to quit.
 void GoBackOrAskToQuit();
-// The same for a driver that is done with its form. It quits to the front page.
+// For a driver that is done with its form, which has been saved or reloaded: back to the parent page, or at the top
+// the same page again, with its new values.
 void NavigateBackOrExit();
 
 // Formsets have come or gone, and perhaps another page must take the place of the current one. The screen follows

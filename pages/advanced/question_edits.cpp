@@ -82,7 +82,8 @@ void FollowReference(ControlRecord& control) {
   if (control.callback) NoteDriverCalled();
   const bool refused = Failed(answer) && answer != Status::Unsupported;
   // Among the favourites, the page to stay on is not the link's own.
-  refused || control.destinationPage == control.page ? ReopenSetupPage() : ShowSetupPage(control.destinationPage);
+  if (refused || control.destinationPage == control.page) return ReopenSetupPage();
+  if (MayLeaveSetupPage()) ShowSetupPage(control.destinationPage);
 }
 
 }  // namespace
@@ -103,6 +104,10 @@ void ActivateQuestion(Question& question) {
   if (control.type == ControlType::Action) {
     forms::RouteActionQuestionConfig(control);
     AskDriver(control);
+  }
+  if (control.type == ControlType::ResetButton) {
+    const Status status = forms::ApplyDefaultIdToPage(control, control.op.As<efi::IfrResetButton>().defaultId);
+    Log("page defaults applied: {}", status);
   }
   RefreshCurrentPage(control);
 }

@@ -139,6 +139,7 @@ PageItemNode& AddRow(PageItemNode& body, const QuestionPtr& question) {
     case ControlType::Reference:
     case ControlType::Password:
     case ControlType::Action:
+    case ControlType::ResetButton:
       return AddButtonRow(body, question);
     default:
       return AddSettingRow(body, question);

@@ -9,6 +9,7 @@
 #include "engine/variables/variables.h"
 #include "forms/ifr/hii_parse.h"
 #include "pages/advanced/advanced_mode.h"
+#include "pages/advanced/page_navigation.h"
 #include "pages/board/board_values.h"
 #include "pages/board/fan_control.h"
 #include "pages/board/fan_plot.h"
@@ -701,7 +702,7 @@ bool IsPlimModeOnScreen() { return State().root && TopScreen() == State().root.g
 
 void OnPlimModeKey() {
   if (IsPlimModeOnScreen()) return LeavePlimModePage();
-  if (IsAdvancedModeOnScreen()) ShowPlimModePage();
+  if (IsAdvancedModeOnScreen() && MayLeaveSetupPage()) ShowPlimModePage();
 }
 
 // A driver that sends its forms wants to see them, so it gets the advanced mode whatever Setup says.

@@ -105,6 +105,24 @@ TEST_F(DrivePasswordTest, DrivesAreCountedAndNamed) {
   EXPECT_FALSE(engine::Changes().settingsChanged);
 }
 
+TEST_F(DrivePasswordTest, ThePageKeepsItsDriveWhileTheListIsNamedAndLookedUp) {
+  disks.emplace_back(3);
+  disks.emplace_back(4);
+  RegisterDriveSecurityNotify();
+  UpdateDriveSecurityVariable(0);
+  ASSERT_EQ(SetDrivePasswordFromControl(kUser, u"user"), Status::Success);
+
+  const DriveSecurityRecord* first = GetDriveRecord(0);
+  for (size_t index = 0; index < 2; ++index) EXPECT_NE(GetDriveDisplayName(index), 0) << index;
+  EXPECT_EQ(GetDriveRecord(0), first) << "the table is not built again while the drives stay";
+  EXPECT_TRUE(Page().enabled) << "the page still shows the first drive, which has the password";
+
+  disks.emplace_back(5);
+  ASSERT_NE(GetDriveRecord(2), nullptr) << "a drive that arrives is listed";
+  EXPECT_EQ(engine::GetHiiString(engine::OwnHiiHandle(), GetDriveDisplayName(2)), u"P5:ABC");
+  EXPECT_TRUE(Page().enabled);
+}
+
 TEST_F(DrivePasswordTest, ALockedDriveIsAskedForUnlockedAndConnected) {
   SetPasswordsAndSwitchOff(u"Secret");
   keys.Then([&] { EXPECT_TRUE(Shows(u"P3:ABC") && Shows(u"Enter User password:") && !disks.back().Readable()); });

@@ -121,6 +121,21 @@ TEST_F(ConditionsTest, ANoSubmitIfStopsTheSaveWhileItIsTrue) {
   EXPECT_EQ(firmware.variables.Get(kValues)[0], 9);
 }
 
+TEST_F(ConditionsTest, AnInconsistentIfStopsTheSaveOfTheFormOnScreen) {
+  const Ops tooLarge = Scope(Op(Code::This), Number(9) + Op(Code::GreaterThan));
+  firmware.hii.PutString(Load(Form(1) + Form(2, Numeric({.id = 1}, InconsistentIf(tooLarge, kError)))), kError,
+                         u"Too large");
+  Set(1, 10);
+  Tables().currentPage = Page(2).index;
+  EXPECT_FALSE(SaveSetupVariables());
+  EXPECT_THAT(boxes.shown, ElementsAre("Inconsistency error: Too large"));
+  EXPECT_EQ(firmware.variables.Get(kValues)[0], 0);
+
+  Tables().currentPage = Page(1).index;
+  EXPECT_TRUE(SaveSetupVariables()) << "the check is one of its own form";
+  EXPECT_EQ(firmware.variables.Get(kValues)[0], 10);
+}
+
 TEST_F(ConditionsTest, AnInconsistentIfReportsItsOwnMessageOnItsOwnPage) {
   const Ops check = SuppressIf(False(), InconsistentIf(True(), kError));
   firmware.hii.PutString(Load(Form(1, Numeric({}, check)) + Form(2)), kError, u"Does not fit");

@@ -58,6 +58,15 @@ TEST_F(DefaultsTest, ADriverThatAnswersSetsItsOwnDefault) {
   EXPECT_EQ(Working(Control(1)), (Bytes{77, 11}));
 }
 
+TEST_F(DefaultsTest, AComputedDefaultIsEvaluatedWhenTheDefaultsAreLoaded) {
+  const Ops nextToFirst = QuestionRef(1) + Number(1) + Op(Code::Add);
+  LoadDriver(Form(1, WithDefault({}, 10) + Numeric({.id = 2, .offset = 1}, ComputedDefault(nextToFirst, IfrType::U8)) +
+                         Numeric({.id = 3, .offset = 2}, ComputedDefault(nextToFirst))),
+             {1, 1, 1});
+  LoadDefaultsIntoWorkingCopy(StdDefaultVariables());
+  EXPECT_EQ(Working(Control(1)), (Bytes{10, 11, 11})) << "from the first question's default, not 0";
+}
+
 TEST_F(DefaultsTest, ADefaultStoreCanBeAppliedToOnePage) {
   LoadDriver(Form(1, Numeric({}, Default(7, IfrType::U8, uint8_t{70})) +
                          Numeric({.id = 2, .offset = 1}, ComputedDefault(Number(2) + Number(3) + Op(Code::Add)))) +

@@ -15,6 +15,7 @@ namespace {
 using namespace ifr;
 using efi::BrowserAction;
 using efi::BrowserActionRequest;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -202,6 +203,47 @@ TEST_F(QuestionCallbacksTest, DiscardingAFormReloadsItAndThePagesItLeadsTo) {
   EXPECT_EQ(Working(Control(1)), (Bytes{1, 1, 1, 2}));
   EXPECT_THAT(driver.configurations, IsEmpty());
   EXPECT_THAT(screens.calls, ElementsAre("back"));
+}
+
+TEST_F(QuestionCallbacksTest, TheAnswerToChangingDecidesWhatIsKeptWhatIsReturnedAndWhetherChangedFollows) {
+  const struct {
+    const char* name;
+    Status answer;
+    BrowserActionRequest request;
+    Status commit;
+    Status result;
+    uint8_t working;
+    bool changed;
+  } kCases[] = {
+      {"agreed", Status::Success, BrowserActionRequest::None, Status::Success, Status::Success, 7, true},
+      {"agreed with a warning", Status::WarnWriteFailure, BrowserActionRequest::None, Status::Success,
+       Status::WarnWriteFailure, 7, false},
+      {"refused", Status::AccessDenied, BrowserActionRequest::None, Status::Success, Status::AccessDenied, 1, false},
+      {"a form to apply, which is applied", Status::Success, BrowserActionRequest::FormApply, Status::Success,
+       Status::Success, 7, true},
+      {"a form to apply, which cannot be", Status::Success, BrowserActionRequest::FormApply, Status::VolumeFull,
+       Status::VolumeFull, 1, false},
+      {"a form to leave, which cannot be saved", Status::Success, BrowserActionRequest::FormSubmitExit,
+       Status::VolumeFull, Status::VolumeFull, 1, false},
+  };
+  LoadLinkedPages();
+  uint8_t other = 10;
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.name);
+    engine::LoadWorkingVariables();
+    Set(Control(2), ++other);  // So that a commit has something to write.
+    driver.routeStatus = test.commit;
+    driver.calls.clear();
+    driver.onCallback = [&](FormDriver::Call call) {
+      call.value.u8 = 7;
+      if (call.action != BrowserAction::Changing) return Status::Success;
+      call.request = test.request;
+      return test.answer;
+    };
+    EXPECT_EQ(Set(Control(1), 5), test.result);
+    EXPECT_EQ(Working(Control(1))[0], test.working);
+    EXPECT_EQ(testing::Matches(Contains(testing::StartsWith("CHANGED")))(driver.calls), test.changed);
+  }
 }
 
 TEST_F(QuestionCallbacksTest, RequestsToLeaveOpenTheirDialogs) {

@@ -213,5 +213,15 @@ class Question:
         return ValueType.BOOLEAN if self.code == Code.CHECKBOX else number_type(self.size), self._range(*values)
 
     def computed(self, statement):
+        """As form compilers commonly write it: the question's own type, and the value in the scope."""
         value = Op(Code.VALUE, scope=self.compiler.expression(statement.tokens))
-        return [Op(Code.DEFAULT, pack("HB", ifr.STANDARD_DEFAULTS, ValueType.OTHER), [value])]
+        return [Op(Code.DEFAULT, pack("HB", ifr.STANDARD_DEFAULTS, self._computed_type()), [value])]
+
+    def _computed_type(self):
+        if self.code in (Code.STRING, Code.PASSWORD):
+            return ValueType.STRING
+        if self.code == Code.CHECKBOX:
+            return ValueType.BOOLEAN
+        if self.code in (Code.ONE_OF, Code.NUMERIC):
+            return number_type(self.size)
+        return ValueType.OTHER
