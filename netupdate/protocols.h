@@ -33,4 +33,7 @@ void CloseDnsInstance();
 // What GetIdx has read on an instance.
 const UpdateIndex& IndexOf(const efi::HttpInstance& instance);
 
+// Why the last GetIdx or Download_File on an instance failed with kHttpFailure; empty after a success.
+std::string_view RequestFailureOf(const efi::HttpInstance& instance);
+
 }  // namespace netupdate

@@ -169,7 +169,11 @@ Result<DownloadedImage> UpdateConnection::Download(const OfferedImage& image) {
   const Status downloaded =
       net_.download->Download_File(net_.download, host_.c_str(), image.path.c_str(),
                                    /*unzip=*/true, /*copyToUsb=*/true, Out(file.data), &file.size);
-  Log("download of {}: {}", image.name, downloaded);
+  if (downloaded == efi::kHttpFailure) {
+    Log("download of {}: {}", image.name, RequestFailureOf(*http_));
+  } else {
+    Log("download of {}: {}", image.name, downloaded);
+  }
   TRY(downloaded);
   return file;
 }
