@@ -26,6 +26,7 @@ class Hardware:
     tablet: bool = True
     network_cards: list[str] = field(default_factory=list)  # The QEMU backend of each.
     network_backends: list[str] = field(default_factory=list)  # Further ones, without a card.
+    network_namespace: str | None = None  # Where QEMU runs, for cards that are tap devices there.
     write_protected: bool = False  # The code flash.
     # These two hold for the first start after power-on.
     recovery: bool = False
@@ -74,7 +75,8 @@ def _escaped(path):
 
 def qemu_command(hardware):
     width, height = hardware.resolution
-    command = [
+    command = ["ip", "netns", "exec", hardware.network_namespace] if hardware.network_namespace else []
+    command += [
         "qemu-system-x86_64", "-name", "Velmora Setup", "-nodefaults", "-machine", "q35", "-m", "512",
         "-accel", _accelerator(),
         "-drive", f"if=pflash,format=raw,file={_escaped(hardware.code)}" + ",readonly=on" * hardware.write_protected,
