@@ -119,6 +119,8 @@ TEST_F(ConnectionTest, OnlyAWholeBodyCounts) {
       {"in chunks beside a length", ok + length + chunked + "\r\n" + InChunks(archive, 100), Status::Success},
       {"without a length, up to the close", ok + "X-" + length + "\r\n" + archive, Status::Success, true},
       {"not found", "HTTP/1.1 404 Not Found\r\n" + length + "\r\n" + archive},
+      {"a redirect, not followed",
+       "HTTP/1.1 301 Moved\r\nLocation: http://elsewhere/A\r\n" + length + "\r\n" + archive},
       {"not HTTP", "SSH-2.0 200 OK\r\n" + length + "\r\n" + archive},
       {"without a length, left open", ok + "X-" + length + "\r\n" + archive},
       {"two lengths", ok + length + "Content-Length: 1\r\n\r\n" + archive},
