@@ -32,7 +32,7 @@ struct HttpSession : efi::HttpInstance {
   Station station;
   HttpClient client;
   UpdateIndex index;
-  std::string failure;  // Of the last request, which the protocol's callers only see as kHttpFailure.
+  std::string failure;  // Of the last request, in words.
 };
 
 struct Client {
@@ -184,6 +184,13 @@ std::string DescribeFailure(Status status, uint16_t statusCode) {
   return LogArgument(status).text;
 }
 
+std::string DescribeUnzipFailure(Status status) {
+  if (status == Status::InvalidParameter) return "an archive without a file of a name that fits";
+  if (status == Status::BadBufferSize) return "an archived file too large";
+  if (status == Status::CrcError) return "a damaged archive";
+  return "an archive that cannot be unpacked: " + LogArgument(status).text;
+}
+
 Result<PoolBuffer> HTTP_GET(HttpSession& session, const char* host, const char* path, uint64_t sizeLimit) {
   if (!host || !path) return Status::InvalidParameter;
   auto body = session.client.Get(host, path, sizeLimit);
@@ -216,12 +223,14 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
   if (!self || !file || !size) return Status::InvalidParameter;
   *file = nullptr;
   *size = 0;
-  PoolBuffer contents =
-      TRY(HTTP_GET(*TRY(Current(State().httpSession, self->instance)), host, path, kLargestUpdateFile));
+  HttpSession* session = TRY(Current(State().httpSession, self->instance));
+  PoolBuffer contents = TRY(HTTP_GET(*session, host, path, kLargestUpdateFile));
   SetUsbCopyFileName(kArchiveCopyName);
   bool copyAllowed = true;
   if (unzip) {
-    ZipMember member = TRY(UnzipFirstMember(contents, kLargestUpdateFile));
+    auto unzipped = UnzipFirstMember(contents, kLargestUpdateFile);
+    if (!unzipped) session->failure = DescribeUnzipFailure(unzipped.status());
+    ZipMember member = TRY(std::move(unzipped));
     SetUsbCopyFileName(std::u16string(kRootFolder) + member.name);
     copyAllowed = IsFirmwareImageName(member.name);
     contents = std::move(member.contents);

@@ -169,11 +169,8 @@ Result<DownloadedImage> UpdateConnection::Download(const OfferedImage& image) {
   const Status downloaded =
       net_.download->Download_File(net_.download, host_.c_str(), image.path.c_str(),
                                    /*unzip=*/true, /*copyToUsb=*/true, Out(file.data), &file.size);
-  if (downloaded == efi::kHttpFailure) {
-    Log("download of {}: {}", image.name, RequestFailureOf(*http_));
-  } else {
-    Log("download of {}: {}", image.name, downloaded);
-  }
+  const std::string_view cause = Failed(downloaded) ? RequestFailureOf(*http_) : "";
+  Log("download of {}: {}", image.name, cause.empty() ? LogArgument(downloaded).text : std::string(cause));
   TRY(downloaded);
   return file;
 }

@@ -86,22 +86,23 @@ def silence_dns(internet, image):
     internet.router.answers_dns = False
 
 
-@pytest.mark.parametrize("version_step, spoil, downloads, outcome, lookups", [
-    (0, spoil_nothing, False, "up to date", 1),
-    (1, remove_image, True, "no file", 1),
-    (1, cut_midway, True, "no file", 1),
-    (1, silence_dns, False, "no connection", 3),
+@pytest.mark.parametrize("version_step, spoil, cause, outcome, lookups", [
+    (0, spoil_nothing, None, "up to date", 1),
+    (1, remove_image, "HTTP status 404", "no file", 1),
+    (1, cut_midway, "a connection closed by the server", "no file", 1),
+    (1, silence_dns, None, "no connection", 3),
 ])
 def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_tool_usable(
-        machine, internet, version_step, spoil, downloads, outcome, lookups):
+        machine, internet, version_step, spoil, cause, outcome, lookups):
     version = int(build_setting("FIRMWARE_VERSION")) + version_step
     image = internet.server.publish(version, zipped("NEW.CAP", bytes(200_000)))
     spoil(internet, image)
     start(machine)
     machine.press_each("enter", "enter")
-    if downloads:
+    if cause:
         machine.wait_for("online update page shown: download")
         machine.press("enter")
+        machine.wait_for(f"download of .*: {cause}$", timeout=120)
     machine.wait_for(f"online update ended: {outcome}", timeout=120)
     machine.wait_for("online update page shown: result")
     look(machine, outcome.replace(" ", "_"))

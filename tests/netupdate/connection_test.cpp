@@ -172,16 +172,20 @@ TEST_F(ConnectionTest, ABodyOfUnknownLengthIsCountedAgainstAnUnknownTotal) {
 
 TEST_F(ConnectionTest, AFailedDownloadSaysWhy) {
   const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string longName(AsText(Zipped("AN-UPDATE-OF-LONG-NAME.CAP", Bytes{1})));
   const std::pair<std::string, std::string> kCases[] = {
       {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", "HTTP status 404"},
+      {ok + "Content-Length: 2\r\nConnection: close\r\n\r\nx", "a connection closed by the server"},
+      {HttpOk(ElementBytes(longName)), "an archive without a file of a name that fits"},
       {ok + "Content-Encoding: gzip\r\nContent-Length: 1\r\n\r\nx", "a body in a coding that was not asked for"},
       {ok + "Content-Length: 2\r\n\r\nx", "a server fallen silent"},
       {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "an answer that is not HTTP"},
   };
   for (const auto& [response, cause] : kCases) {
     network.responses[Network::kImagePath] = response;
+    network.closesAfterResponse = response.find("close") != response.npos;
     ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
-    EXPECT_EQ(connection.Download(kOffered).status(), efi::kHttpFailure);
+    EXPECT_FALSE(connection.Download(kOffered));
     EXPECT_THAT(firmware.log, testing::Contains("download of NEW.ZIP: " + cause));
   }
 }
