@@ -5,7 +5,6 @@ Each of the two kinds of file, the index and the images, is sent in one of three
 up to the end of the connection.
 """
 
-import datetime
 import itertools
 import os
 import shutil
@@ -15,13 +14,13 @@ from pathlib import Path
 
 import pytest
 
+from tools.network.update_server import UpdateFiles
 from tools.virtual_board import build_setting
 
 NEEDED = {"ip": "iproute2", "dnsmasq": "dnsmasq-base", "nginx": "nginx"}
 ROUTER_ADDRESS, BOARD_ADDRESS, PREFIX = "192.168.77.1", "192.168.77.50", 24
 TAP = "board0"
 WITH_LENGTH, IN_CHUNKS, UP_TO_CLOSE = "with its length", "in chunks", "up to the close"
-IMAGES = "updates/images"
 STARTUP_SECONDS = 10
 
 _namespaces = itertools.count()
@@ -58,13 +57,13 @@ http {{
         listen {ROUTER_ADDRESS}:80;
         root {folder}/www;
         location /updates/index/ {{ {_WAYS[index_way]} }}
-        location /{IMAGES}/ {{ {_WAYS[image_way]} }}
+        location /updates/images/ {{ {_WAYS[image_way]} }}
     }}
 }}
 """
 
 
-class RealServers:
+class RealServers(UpdateFiles):
     """The router's address serves DHCP, DNS and HTTP; so does the build's fallback DNS server, which exists only in
     this namespace."""
 
@@ -105,22 +104,6 @@ class RealServers:
         """Gives the board its network card, with the board inside the namespace."""
         hardware.network_cards.append(f"tap,ifname={TAP},script=no,downscript=no")
         hardware.network_namespace = self.namespace
-
-    def put(self, path, contents):
-        file = self.www / path
-        file.parent.mkdir(parents=True, exist_ok=True)
-        file.write_bytes(contents)
-        return file
-
-    def publish(self, version, archive):
-        """Makes the archive the one image that the index offers, and returns its file."""
-        model = build_setting("BOARD_MODEL").replace(" ", "-")
-        path = f"{IMAGES}/{model}-{version}.ZIP"
-        lines = [f"<version> {version}", f"<release-date> {datetime.date.today():%d/%m/%Y}",
-                 "<path> " + f"/{path}".replace("/", "\\"), ""]
-        for channel in ("main", "alt"):
-            self.put(f"updates/index/{channel}/{model}.idx", "\r\n".join(lines).encode())
-        return self.put(path, archive)
 
     @property
     def requests(self):
