@@ -190,6 +190,25 @@ TEST_F(ConnectionTest, AFailedDownloadSaysWhy) {
   }
 }
 
+TEST_F(ConnectionTest, ARouteCountWithoutItsRoutesIsRefused) {
+  const NetworkProtocols net = *InstallNetworkProtocols();
+  PoolPtr<efi::Handle> controllers;
+  size_t count = 0;
+  ASSERT_EQ(net.dns->DNSDeviceHandle(net.dns, &count, Out(controllers)), Status::Success);
+  ASSERT_GT(count, 0u);
+  const efi::CableAddressInfo noRoutes{kFixed.address, kMask, 1, nullptr};
+
+  efi::DnsInstance* dns = nullptr;
+  ASSERT_EQ(net.dns->DNSInit(net.dns, &dns, kMask), Status::Success);
+  EXPECT_EQ(net.dns->DNSConnect(net.dns, controllers.get()[0], &noRoutes, dns), Status::InvalidParameter);
+  CloseDnsInstance();
+  efi::HttpInstance* http = nullptr;
+  ASSERT_EQ(net.http->HTTPInit(net.http, &http, kFixed.address, kMask), Status::Success);
+  EXPECT_EQ(net.http->HTTPConnect(net.http, controllers.get()[0], &noRoutes, http), Status::InvalidParameter);
+  net.http->Disconnect(net.http, http);
+  EXPECT_THAT(network.connections, ElementsAre());
+}
+
 TEST_F(ConnectionTest, AConnectionThatTheServerClosedWhileIdleIsOpenedAgain) {
   network.closesAfterResponse = true;
   ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
