@@ -83,6 +83,33 @@ TEST_F(ConnectionTest, AnArchiveThatIsNotUnzippedIsCopiedUnderItsOwnName) {
   EXPECT_EQ(stick.Get(u"NEW.CAP"), image);
 }
 
+// Another driver reads the name of what was written from the HTTP protocol's table.
+TEST_F(ConnectionTest, TheFileNameTableNamesTheCopyAndOnlyAnImageIsCopied) {
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  const auto* http = Locate<efi::NetHttpProtocol>();
+  EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), u"\\Download.zip");
+  const struct {
+    const char* member;
+    std::u16string entry;
+    bool copied;
+  } kCases[] = {
+      {"folder/NEW.CAP", u"\\NEW.CAP", true},
+      {"update.cap", u"\\update.cap", true},
+      {"startup.nsh", u"\\startup.nsh", false},
+      {"BOOTX64.EFI", u"\\BOOTX64.EFI", false},
+  };
+  for (const auto& [member, entry, copied] : kCases) {
+    fake::Volume stick;
+    network.Publish(4012, Zipped(member, image));
+    ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+    const auto downloaded = connection.Download(kOffered);
+    ASSERT_TRUE(downloaded) << member;
+    EXPECT_EQ(ToBytes(downloaded->bytes()), image) << member;
+    EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), entry) << member;
+    EXPECT_EQ(stick.Files().size(), copied ? 1u : 0u) << member;
+  }
+}
+
 TEST_F(ConnectionTest, AVariableChoosesTheAlternateServer) {
   WriteVariable({u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid}, kVolatileBootOnly, Bytes{0});
   ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
