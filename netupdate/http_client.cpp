@@ -1,6 +1,5 @@
 #include "netupdate/http_client.h"
 
-#include "uefi/log.h"
 #include "uefi/scope.h"
 
 namespace netupdate {
@@ -8,6 +7,7 @@ namespace {
 
 constexpr size_t kHeadPieceSize = 4096;
 constexpr size_t kLongestHead = 16 << 10;
+constexpr size_t kBodyPieceSize = 4096;
 
 }  // namespace
 
@@ -30,6 +30,7 @@ Result<PoolBuffer> HttpClient::Get(std::string_view host, std::string_view path,
     head = Ask(request);
   }
   used_ = true;
+  statusCode_ = 0;
   PoolBuffer body = TRY(ReceiveBody(TRY(head), sizeLimit));
   abort.Dismiss();
   return body;
@@ -48,11 +49,11 @@ Result<ResponseHead> HttpClient::Ask(const std::string& request) {
 }
 
 Result<PoolBuffer> HttpClient::ReceiveBody(const ResponseHead& head, uint64_t sizeLimit) {
-  if (head.statusCode != kHttpOk) {
-    Log("HTTP status {}", head.statusCode);
-    return Status::NotFound;
-  }
-  if (head.encoded || !head.contentLength) return Status::Unsupported;
+  statusCode_ = head.statusCode;
+  if (head.statusCode != kHttpOk) return Status::NotFound;
+  if (head.compressed) return Status::Unsupported;
+  if (head.chunked) return ReceiveChunks(head, sizeLimit);
+  if (!head.contentLength) return ReceiveUntilClosed(head, sizeLimit);
   if (*head.contentLength > sizeLimit) return Status::BadBufferSize;
 
   // The stack writes each segment straight to its place, and a body is only handed out once every byte has come.
@@ -63,6 +64,43 @@ Result<PoolBuffer> HttpClient::ReceiveBody(const ResponseHead& head, uint64_t si
   }
   NotifyWaitObserver();
   return body;
+}
+
+Result<PoolBuffer> HttpClient::ReceiveChunks(const ResponseHead& head, uint64_t sizeLimit) {
+  Bytes body;
+  const ScopedValue running(progress_, {kUnknownTotal, 0});
+  const auto take = [&](ByteSpan data) {
+    if (data.size() > sizeLimit - body.size()) return Status::BadBufferSize;
+    body.insert(body.end(), data.begin(), data.end());
+    progress_.received = body.size();
+    return Status::Success;
+  };
+  ChunkedBody chunks;
+  TRY(chunks.Feed(ByteSpan(start_).subspan(head.size), take));
+  Bytes piece(kBodyPieceSize);
+  while (!chunks.ended()) {
+    const size_t count = TRY(socket_.Receive(piece));
+    TRY(chunks.Feed(ByteSpan(piece).first(count), take));
+  }
+  NotifyWaitObserver();
+  return PoolBuffer::Copy(body);
+}
+
+Result<PoolBuffer> HttpClient::ReceiveUntilClosed(const ResponseHead& head, uint64_t sizeLimit) {
+  Bytes body(start_.begin() + static_cast<ptrdiff_t>(head.size), start_.end());
+  const ScopedValue running(progress_, {kUnknownTotal, body.size()});
+  Bytes piece(kBodyPieceSize);
+  while (body.size() <= sizeLimit) {
+    const auto count = socket_.Receive(piece);
+    if (count.status() == Status::ConnectionFin) break;
+    body.insert(body.end(), piece.begin(), piece.begin() + static_cast<ptrdiff_t>(TRY(count)));
+    progress_.received = body.size();
+  }
+  if (body.size() > sizeLimit) return Status::BadBufferSize;
+  // The server has closed its side, so the next request needs a new connection.
+  socket_.Abort();
+  NotifyWaitObserver();
+  return PoolBuffer::Copy(body);
 }
 
 }  // namespace netupdate

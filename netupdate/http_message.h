@@ -1,6 +1,7 @@
-// The one HTTP request that we send, and the head of its response.
+// The one HTTP request that we send, the head of its response, and the chunks that a body may come in.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,10 +19,29 @@ struct ResponseHead {
   size_t size = 0;  // Up to the body.
   uint16_t statusCode = 0;
   std::optional<uint64_t> contentLength;
-  bool encoded = false;  // Compressed, or sent in chunks.
+  bool chunked = false;     // Then any Content-Length is ignored.
+  bool compressed = false;  // Or in a transfer coding other than chunks: nothing that we can read.
 };
 
 // Takes what has been received so far. NotReady while the head has not ended.
 Result<ResponseHead> ParseResponseHead(ByteSpan received);
+
+// Undoes "Transfer-Encoding: chunked" on the pieces of a body as they arrive, in any sizes.
+class ChunkedBody {
+ public:
+  // Hands each piece of data to `take`, whose failure ends the body. ProtocolError for what is no chunk. Whatever
+  // follows the last chunk and its trailer is left alone.
+  Status Feed(ByteSpan piece, const std::function<Status(ByteSpan)>& take);
+  bool ended() const { return expect_ == Expect::Nothing; }
+
+ private:
+  enum class Expect { Size, Data, DataEnd, Trailer, Nothing };
+
+  Status EndLine();
+
+  Expect expect_ = Expect::Size;
+  std::string line_;
+  uint64_t dataLeft_ = 0;
+};
 
 }  // namespace netupdate

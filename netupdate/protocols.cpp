@@ -18,7 +18,9 @@ namespace {
 
 constexpr uint64_t kLargestIndex = 1 << 20;
 constexpr std::u16string_view kArchiveCopyName = u"\\Download.zip";
-static_assert(kLongestMemberName < std::size(efi::UsbCopyFileName{}.fileName));
+constexpr std::u16string_view kRootFolder = u"\\";
+// The leading backslash and the terminator.
+static_assert(kRootFolder.size() + kLongestMemberName + 1 == std::size(efi::UsbCopyFileName{}.fileName));
 
 struct DnsSession : efi::DnsInstance {
   Station station;
@@ -30,6 +32,7 @@ struct HttpSession : efi::HttpInstance {
   Station station;
   HttpClient client;
   UpdateIndex index;
+  std::string failure;  // Of the last request, in words.
 };
 
 struct Client {
@@ -66,7 +69,10 @@ Status Attach(Station& station, efi::Handle controller, const efi::CableAddressI
   if (!controller) return Status::Aborted;
   station.controller = controller;
   station.routes.clear();
-  if (table) station.routes.assign(table->routes, table->routes + table->routeTableSize);
+  if (!table) return Status::Success;
+  // The count is another driver's, and so is the pointer that it counts.
+  if (table->routeTableSize != 0 && !table->routes) return Status::InvalidParameter;
+  station.routes.assign(table->routes, table->routes + table->routeTableSize);
   return Status::Success;
 }
 
@@ -167,10 +173,29 @@ Status EFIAPI HTTP_Connect(efi::NetHttpProtocol*, efi::Handle controller, const 
   return session->client.Connect(session->station, Addresses().remoteIp);
 }
 
+std::string DescribeFailure(Status status, uint16_t statusCode) {
+  if (status == Status::NotFound) return "HTTP status " + std::to_string(statusCode);
+  if (status == Status::Unsupported) return "a body in a coding that was not asked for";
+  if (status == Status::BadBufferSize) return "a head or a body too large";
+  if (status == Status::ProtocolError) return "an answer that is not HTTP";
+  if (status == Status::InvalidParameter) return "a host or a path that the request cannot carry";
+  if (status == Status::Timeout) return "a server fallen silent";
+  if (status == Status::ConnectionFin) return "a connection closed by the server";
+  return LogArgument(status).text;
+}
+
+std::string DescribeUnzipFailure(Status status) {
+  if (status == Status::InvalidParameter) return "an archive without a file of a name that fits";
+  if (status == Status::BadBufferSize) return "an archived file too large";
+  if (status == Status::CrcError) return "a damaged archive";
+  return "an archive that cannot be unpacked: " + LogArgument(status).text;
+}
+
 Result<PoolBuffer> HTTP_GET(HttpSession& session, const char* host, const char* path, uint64_t sizeLimit) {
   if (!host || !path) return Status::InvalidParameter;
   auto body = session.client.Get(host, path, sizeLimit);
-  Log("GET {}: {}", path, body.status());
+  session.failure = body ? "" : DescribeFailure(body.status(), session.client.statusCode());
+  Log("GET {}: {}", path, body ? "success" : session.failure);
   if (body || body.status() == Status::ConnectionFin || body.status() == Status::OutOfResources) return body;
   return efi::kHttpFailure;
 }
@@ -198,15 +223,20 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
   if (!self || !file || !size) return Status::InvalidParameter;
   *file = nullptr;
   *size = 0;
-  PoolBuffer contents =
-      TRY(HTTP_GET(*TRY(Current(State().httpSession, self->instance)), host, path, kLargestUpdateFile));
+  HttpSession* session = TRY(Current(State().httpSession, self->instance));
+  PoolBuffer contents = TRY(HTTP_GET(*session, host, path, kLargestUpdateFile));
   SetUsbCopyFileName(kArchiveCopyName);
+  bool copyAllowed = true;
   if (unzip) {
-    ZipMember member = TRY(UnzipFirstMember(contents, kLargestUpdateFile));
-    SetUsbCopyFileName(member.name);
+    auto unzipped = UnzipFirstMember(contents, kLargestUpdateFile);
+    if (!unzipped) session->failure = DescribeUnzipFailure(unzipped.status());
+    ZipMember member = TRY(std::move(unzipped));
+    SetUsbCopyFileName(std::u16string(kRootFolder) + member.name);
+    copyAllowed = IsFirmwareImageName(member.name);
     contents = std::move(member.contents);
   }
-  if (copyToUsb) CopyFileToUSB(State().usbCopyFileName.fileName, contents);
+  if (copyToUsb && copyAllowed) CopyFileToUSB(State().usbCopyFileName.fileName, contents);
+  if (copyToUsb && !copyAllowed) Log("{}: no firmware image, copied to no drive", State().usbCopyFileName.fileName);
   *size = contents.size();
   *file = contents.Release().release();
   return Status::Success;
@@ -276,6 +306,10 @@ void CloseDnsInstance() { State().dnsSession.reset(); }
 
 const UpdateIndex& IndexOf(const efi::HttpInstance& instance) {
   return static_cast<const HttpSession&>(instance).index;
+}
+
+std::string_view RequestFailureOf(const efi::HttpInstance& instance) {
+  return static_cast<const HttpSession&>(instance).failure;
 }
 
 }  // namespace netupdate

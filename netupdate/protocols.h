@@ -33,4 +33,8 @@ void CloseDnsInstance();
 // What GetIdx has read on an instance.
 const UpdateIndex& IndexOf(const efi::HttpInstance& instance);
 
+// Why the last GetIdx or Download_File on an instance failed, in words; empty after a success. The protocols' callers
+// see kHttpFailure for most causes.
+std::string_view RequestFailureOf(const efi::HttpInstance& instance);
+
 }  // namespace netupdate

@@ -170,7 +170,8 @@ Result<DownloadedImage> UpdateConnection::Download(const OfferedImage& image) {
   const Status downloaded =
       net_.download->Download_File(net_.download, host_.c_str(), image.path.c_str(),
                                    /*unzip=*/true, /*copyToUsb=*/true, Out(file.data), &file.size);
-  Log("download of {}: {}", image.name, downloaded);
+  const std::string_view cause = Failed(downloaded) ? RequestFailureOf(*http_) : "";
+  Log("download of {}: {}", image.name, cause.empty() ? LogArgument(downloaded).text : std::string(cause));
   TRY(downloaded);
   return file;
 }

@@ -13,6 +13,8 @@ namespace netupdate {
 namespace {
 
 constexpr uint16_t kMethodStored = 0;
+constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
+constexpr std::string_view kFolderSeparators = "/\\";
 
 struct LocalHeader {
   uint32_t signature;
@@ -36,6 +38,33 @@ Result<std::u16string> LeafName(std::string_view path) {
   return Widen(path);
 }
 
+struct Entry {
+  LocalHeader header;
+  std::string_view name;
+  ByteSpan data;
+
+  bool IsFolder() const { return !name.empty() && kFolderSeparators.find(name.back()) != name.npos; }
+};
+
+Result<Entry> ReadEntry(ByteReader& in) {
+  Entry entry{.header = TRY(in.Read<LocalHeader>())};
+  entry.name = AsText(TRY(in.Bytes(entry.header.nameLength)));
+  TRY(in.Skip(entry.header.extraLength));
+  entry.data = TRY(in.Bytes(entry.header.compressedSize));
+  return entry;
+}
+
+// `zip -r` writes the folders first, each as an entry without data.
+Result<Entry> FirstFile(ByteSpan archive) {
+  ByteReader in(archive);
+  Entry entry = TRY(ReadEntry(in));
+  while (entry.IsFolder()) {
+    entry = TRY(ReadEntry(in));
+    if (entry.header.signature != kLocalHeaderSignature) return Status::InvalidParameter;
+  }
+  return entry;
+}
+
 // Fills every byte of what it returns.
 Result<PoolBuffer> Inflate(ByteSpan compressed, uint32_t size) {
   PoolBuffer contents = TRY(PoolBuffer::Allocate(size));
@@ -52,12 +81,14 @@ Result<PoolBuffer> Inflate(ByteSpan compressed, uint32_t size) {
 
 }  // namespace
 
+bool IsFirmwareImageName(std::u16string_view name) {
+  return name.size() > kImageExtension.size() &&
+         EqualsIgnoringCase(name.substr(name.size() - kImageExtension.size()), kImageExtension);
+}
+
 Result<ZipMember> UnzipFirstMember(ByteSpan archive, uint64_t sizeLimit) {
-  ByteReader in(archive);
-  const auto header = TRY(in.Read<LocalHeader>());
-  std::u16string name = TRY(LeafName(AsText(TRY(in.Bytes(header.nameLength)))));
-  TRY(in.Skip(header.extraLength));
-  const ByteSpan data = TRY(in.Bytes(header.compressedSize));
+  const auto [header, path, data] = TRY(FirstFile(archive));
+  std::u16string name = TRY(LeafName(path));
   // An archive that was written as a stream has zeros here, and its sizes behind the data.
   if (header.size == 0) return Status::InvalidParameter;
   if (header.size > sizeLimit) return Status::BadBufferSize;

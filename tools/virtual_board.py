@@ -25,7 +25,7 @@ class Hardware:
     resolution: tuple[int, int] = (1024, 768)  # The one that the display prefers.
     tablet: bool = True
     network_cards: list[str] = field(default_factory=list)  # The QEMU backend of each.
-    network_backends: list[str] = field(default_factory=list)  # Further ones, without a card.
+    network_namespace: str | None = None  # Where QEMU runs, for cards that are tap devices there.
     write_protected: bool = False  # The code flash.
     # These two hold for the first start after power-on.
     recovery: bool = False
@@ -74,7 +74,8 @@ def _escaped(path):
 
 def qemu_command(hardware):
     width, height = hardware.resolution
-    command = [
+    command = ["ip", "netns", "exec", hardware.network_namespace] if hardware.network_namespace else []
+    command += [
         "qemu-system-x86_64", "-name", "Velmora Setup", "-nodefaults", "-machine", "q35", "-m", "512",
         "-accel", _accelerator(),
         "-drive", f"if=pflash,format=raw,file={_escaped(hardware.code)}" + ",readonly=on" * hardware.write_protected,
@@ -99,8 +100,6 @@ def qemu_command(hardware):
                     "-device", f"usb-storage,id=stick{index},drive=medium{index},removable=on"]
     for index, backend in enumerate(hardware.network_cards):
         command += ["-netdev", f"{backend},id=card{index}", "-device", f"virtio-net-pci,netdev=card{index},romfile="]
-    for backend in hardware.network_backends:
-        command += ["-netdev", backend]
     if hardware.network_cards:  # The base platform's network stack does not start without random numbers.
         command += ["-device", "virtio-rng-pci"]
     if hardware.capsule:

@@ -1,7 +1,9 @@
 """The flash tool's online update on the virtual board: the pages, the board's network stack and the local update
 server, down to the reset into the new firmware."""
 
+import io
 import re
+import zipfile
 
 import pytest
 
@@ -84,22 +86,23 @@ def silence_dns(internet, image):
     internet.router.answers_dns = False
 
 
-@pytest.mark.parametrize("version_step, spoil, downloads, outcome, lookups", [
-    (0, spoil_nothing, False, "up to date", 1),
-    (1, remove_image, True, "no file", 1),
-    (1, cut_midway, True, "no file", 1),
-    (1, silence_dns, False, "no connection", 3),
+@pytest.mark.parametrize("version_step, spoil, cause, outcome, lookups", [
+    (0, spoil_nothing, None, "up to date", 1),
+    (1, remove_image, "HTTP status 404", "no file", 1),
+    (1, cut_midway, "a connection closed by the server", "no file", 1),
+    (1, silence_dns, None, "no connection", 3),
 ])
 def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_tool_usable(
-        machine, internet, version_step, spoil, downloads, outcome, lookups):
+        machine, internet, version_step, spoil, cause, outcome, lookups):
     version = int(build_setting("FIRMWARE_VERSION")) + version_step
     image = internet.server.publish(version, zipped("NEW.CAP", bytes(200_000)))
     spoil(internet, image)
     start(machine)
     machine.press_each("enter", "enter")
-    if downloads:
+    if cause:
         machine.wait_for("online update page shown: download")
         machine.press("enter")
+        machine.wait_for(f"download of .*: {cause}$", timeout=120)
     machine.wait_for(f"online update ended: {outcome}", timeout=120)
     machine.wait_for("online update page shown: result")
     look(machine, outcome.replace(" ", "_"))
@@ -107,6 +110,34 @@ def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_to
     machine.press("enter")
     machine.press("esc")
     machine.wait_for("box shown: PlimFlash: Do you want to leave Plim Flash?")
+    assert not re.search("^flashing", machine.diagnostics, re.MULTILINE)
+
+
+def archive_of(*members):
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as writer:
+        for name, contents in members:
+            writer.writestr(name, contents)
+    return archive.getvalue()
+
+
+@pytest.mark.parametrize("what, members, outcome", [
+    ("script", [("startup.nsh", b"fs0:\\EFI\\BOOT\\BOOTX64.EFI\r\n")], "box shown: .*Selected file is not a UEFI BIOS!"),
+    ("readme first", [("README.TXT", b"notes"), ("UPDATE.CAP", None)], "box shown: .*Selected file is not a UEFI BIOS!"),
+    ("long name", [("AN-UPDATE-OF-LONG-NAME.CAP", None)], "online update page shown: result"),
+])
+def test_a_member_that_is_no_firmware_image_or_has_a_long_name_is_written_to_no_stick(machine, internet, what, members,
+                                                                                    outcome):
+    update = UPDATE.read_bytes()
+    stick = machine.add_stick()
+    internet.server.publish(update_version(), archive_of(*((name, data or update) for name, data in members)))
+    start(machine)
+    machine.press_each("enter", "enter")
+    machine.wait_for("online update page shown: download", timeout=120)
+    machine.press("enter")
+    machine.wait_for(outcome, timeout=120)
+    look(machine, f"member_{what.replace(' ', '_')}")
+    assert stick.names() == []
     assert not re.search("^flashing", machine.diagnostics, re.MULTILINE)
 
 

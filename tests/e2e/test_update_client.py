@@ -5,6 +5,7 @@ import zlib
 
 from tests.e2e.network import switch_stack_on
 from tools.network.update_server import zipped
+from tools.virtual_board import build_setting
 
 IMAGE = os.urandom(300_000)
 
@@ -34,6 +35,7 @@ def test_every_kind_of_connection_works_after_any_other(machine, internet):
         machine.wait_until(lambda: concentrator.events == ["session", *events, "PADT"], "the end of the session")
     fetch(machine, "f")
     fetch(machine, "d")
+    fallback = build_setting("FALLBACK_DNS_SERVER")
     assert [server for server, _ in internet.router.lookups] == [
-        "192.0.2.53", *3 * [concentrator.DNS_SERVER], "192.168.1.1", "192.0.2.53"]
+        fallback, *3 * [concentrator.DNS_SERVER], "192.168.1.1", fallback]
     assert stick.read("NEW.CAP") == IMAGE

@@ -202,6 +202,9 @@ def http_heads():
     yield "ok", b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"
     yield "chunked", b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"
     yield "moved", b"HTTP/1.0 301 Moved\r\nLocation: http://update.velmora.example/x\r\n\r\n"
+    yield "chunks_with_trailer", (b"HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\n\r\n"
+                                  b"1a;name=value\r\n" + b"z" * 26 + b"\r\n3\r\nend\r\n0\r\nX-Sum: 1\r\n\r\n")
+    yield "chunks_bare_line_feeds", b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nA\n0123456789\n0\n\n"
 
 
 def zips():
@@ -210,6 +213,14 @@ def zips():
         with zipfile.ZipFile(archive, "w", method) as out:
             out.writestr(zipfile.ZipInfo("X100M412.CAP", date_time=RELEASE_DATE), b"firmware " * 8, method)
         yield name, archive.getvalue()
+    # As an archiver that is given a folder writes it: the folders first, as entries without data.
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as out:
+        for folder in ("updates/", "updates/x100m/"):
+            out.writestr(zipfile.ZipInfo(folder, date_time=RELEASE_DATE), b"")
+        out.writestr(zipfile.ZipInfo("updates/x100m/X100M412.CAP", date_time=RELEASE_DATE), b"firmware " * 8,
+                     zipfile.ZIP_DEFLATED)
+    yield "folders_first", archive.getvalue()
 
 
 def update_indexes():

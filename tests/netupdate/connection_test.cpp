@@ -1,3 +1,5 @@
+#include <charconv>
+
 #include "netupdate/plain_text.h"
 #include "netupdate/pppoe/pppoe_frame.h"
 #include "netupdate/settings.h"
@@ -82,6 +84,33 @@ TEST_F(ConnectionTest, AnArchiveThatIsNotUnzippedIsCopiedUnderItsOwnName) {
   EXPECT_EQ(stick.Get(u"NEW.CAP"), image);
 }
 
+// Another driver reads the name of what was written from the HTTP protocol's table.
+TEST_F(ConnectionTest, TheFileNameTableNamesTheCopyAndOnlyAnImageIsCopied) {
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  const auto* http = Locate<efi::NetHttpProtocol>();
+  EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), u"\\Download.zip");
+  const struct {
+    const char* member;
+    std::u16string entry;
+    bool copied;
+  } kCases[] = {
+      {"folder/NEW.CAP", u"\\NEW.CAP", true},
+      {"update.cap", u"\\update.cap", true},
+      {"startup.nsh", u"\\startup.nsh", false},
+      {"BOOTX64.EFI", u"\\BOOTX64.EFI", false},
+  };
+  for (const auto& [member, entry, copied] : kCases) {
+    fake::Volume stick;
+    network.Publish(4012, Zipped(member, image));
+    ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+    const auto downloaded = connection.Download(kOffered);
+    ASSERT_TRUE(downloaded) << member;
+    EXPECT_EQ(ToBytes(downloaded->bytes()), image) << member;
+    EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), entry) << member;
+    EXPECT_EQ(stick.Files().size(), copied ? 1u : 0u) << member;
+  }
+}
+
 TEST_F(ConnectionTest, AVariableChoosesTheAlternateServer) {
   WriteVariable({u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid}, kVolatileBootOnly, Bytes{0});
   ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
@@ -90,9 +119,22 @@ TEST_F(ConnectionTest, AVariableChoosesTheAlternateServer) {
   EXPECT_THAT(network.requests.at(0), testing::HasSubstr("Host: " + std::string(kAlternateUpdateHost)));
 }
 
-TEST_F(ConnectionTest, OnlyAWholePlainBodyCounts) {
-  const std::string archive(AsText(Zipped("A", Bytes{1}))), ok = "HTTP/1.1 200 OK\r\n";
+// The body in chunks of the given size, each with its size line.
+std::string InChunks(std::string_view body, size_t chunkSize) {
+  std::string out;
+  for (size_t at = 0; at < body.size(); at += chunkSize) {
+    const std::string_view chunk = body.substr(at, chunkSize);
+    char size[sizeof(size_t) * 2];
+    const auto end = std::to_chars(std::begin(size), std::end(size), chunk.size(), 16).ptr;
+    out += std::string(size, end) + "\r\n" + std::string(chunk) + "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+TEST_F(ConnectionTest, OnlyAWholeBodyCounts) {
+  const std::string archive(AsText(Zipped("A.CAP", Bytes{1}))), ok = "HTTP/1.1 200 OK\r\n";
   const std::string length = "Content-Length: " + std::to_string(archive.size()) + "\r\n";
+  const std::string chunked = "Transfer-Encoding: chunked\r\n";
   const struct {
     const char* what;
     std::string response;
@@ -101,17 +143,25 @@ TEST_F(ConnectionTest, OnlyAWholePlainBodyCounts) {
   } kCases[] = {
       {"any case", ok + "content-LENGTH:" + std::to_string(archive.size()) + "\r\n\r\n" + archive, Status::Success},
       {"more than announced", ok + length + "\r\n" + archive + std::string(9000, 'x'), Status::Success},
+      {"in chunks", ok + chunked + "\r\n" + InChunks(archive, 7), Status::Success},
+      {"in chunks beside a length", ok + length + chunked + "\r\n" + InChunks(archive, 100), Status::Success},
+      {"without a length, up to the close", ok + "X-" + length + "\r\n" + archive, Status::Success, true},
       {"not found", "HTTP/1.1 404 Not Found\r\n" + length + "\r\n" + archive},
+      {"a redirect, not followed",
+       "HTTP/1.1 301 Moved\r\nLocation: http://elsewhere/A\r\n" + length + "\r\n" + archive},
       {"not HTTP", "SSH-2.0 200 OK\r\n" + length + "\r\n" + archive},
-      {"no length", ok + "X-" + length + "\r\n" + archive},
+      {"without a length, left open", ok + "X-" + length + "\r\n" + archive},
       {"two lengths", ok + length + "Content-Length: 1\r\n\r\n" + archive},
       {"huge", ok + "Content-Length: 67108865\r\n\r\n"},
       {"beyond 64 bits", ok + "Content-Length: 18446744073709551617\r\n\r\nx"},
       {"compressed", ok + length + "Content-Encoding: gzip\r\n\r\n" + archive},
-      {"in chunks", ok + length + "transfer-encoding: chunked\r\n\r\n" + archive},
+      {"compressed in chunks", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n" + InChunks(archive, 7)},
+      {"a broken chunk", ok + chunked + "\r\n" + "2\r\n" + archive},
       {"endless head", ok + std::string(20'000, 'x') + "\r\n" + length + "\r\n" + archive},
       {"server falls silent", ok + length + "\r\nPK"},
+      {"server falls silent between chunks", ok + chunked + "\r\n2\r\nPK\r\n"},
       {"server closes", ok + length + "\r\nPK", Status::ConnectionFin, true},
+      {"server closes between chunks", ok + chunked + "\r\n2\r\nPK\r\n", Status::ConnectionFin, true},
   };
   for (const auto& [what, response, status, closes] : kCases) {
     for (const size_t segmentSize : {response.size() < 1000 ? 1 : 1000, 1 << 16}) {
@@ -119,9 +169,72 @@ TEST_F(ConnectionTest, OnlyAWholePlainBodyCounts) {
       network.segmentSize = segmentSize;
       network.closesAfterResponse = closes;
       ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
-      EXPECT_EQ(connection.Download(kOffered).status(), status) << what << ", segments of " << segmentSize;
+      const auto downloaded = connection.Download(kOffered);
+      EXPECT_EQ(downloaded.status(), status) << what << ", segments of " << segmentSize;
+      if (downloaded) EXPECT_EQ(ToBytes(downloaded->bytes()), Bytes{1}) << what;
     }
   }
+}
+
+TEST_F(ConnectionTest, ABodyOfUnknownLengthIsCountedAgainstAnUnknownTotal) {
+  const Bytes archive = Zipped("NEW.CAP", image);
+  network.responses[Network::kImagePath] =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + InChunks(AsText(archive), 3000);
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  auto* download = Locate<efi::NetDownloadProtocol>();
+  std::vector<std::pair<uint64_t, uint64_t>> seen;
+  const WaitObserver observer([&] {
+    uint64_t total = 0, received = 0;
+    download->GetProgress(download, &total, &received);
+    seen.emplace_back(total, received);
+  });
+  ASSERT_TRUE(connection.Download(kOffered));
+  // Before the head has come no transfer runs.
+  std::erase(seen, std::pair<uint64_t, uint64_t>{0, 0});
+  ASSERT_GT(seen.size(), 2u);
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const auto& progress) { return progress.first == ~0ull; }));
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back().second, archive.size());
+  EXPECT_EQ(connection.PercentDownloaded(), 0u);
+}
+
+TEST_F(ConnectionTest, AFailedDownloadSaysWhy) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string longName(AsText(Zipped("AN-UPDATE-OF-LONG-NAME.CAP", Bytes{1})));
+  const std::pair<std::string, std::string> kCases[] = {
+      {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", "HTTP status 404"},
+      {ok + "Content-Length: 2\r\nConnection: close\r\n\r\nx", "a connection closed by the server"},
+      {HttpOk(ElementBytes(longName)), "an archive without a file of a name that fits"},
+      {ok + "Content-Encoding: gzip\r\nContent-Length: 1\r\n\r\nx", "a body in a coding that was not asked for"},
+      {ok + "Content-Length: 2\r\n\r\nx", "a server fallen silent"},
+      {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "an answer that is not HTTP"},
+  };
+  for (const auto& [response, cause] : kCases) {
+    network.responses[Network::kImagePath] = response;
+    network.closesAfterResponse = response.find("close") != response.npos;
+    ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+    EXPECT_FALSE(connection.Download(kOffered));
+    EXPECT_THAT(firmware.log, testing::Contains("download of NEW.ZIP: " + cause));
+  }
+}
+
+TEST_F(ConnectionTest, ARouteCountWithoutItsRoutesIsRefused) {
+  const NetworkProtocols net = *InstallNetworkProtocols();
+  PoolPtr<efi::Handle> controllers;
+  size_t count = 0;
+  ASSERT_EQ(net.dns->DNSDeviceHandle(net.dns, &count, Out(controllers)), Status::Success);
+  ASSERT_GT(count, 0u);
+  const efi::CableAddressInfo noRoutes{kFixed.address, kMask, 1, nullptr};
+
+  efi::DnsInstance* dns = nullptr;
+  ASSERT_EQ(net.dns->DNSInit(net.dns, &dns, kMask), Status::Success);
+  EXPECT_EQ(net.dns->DNSConnect(net.dns, controllers.get()[0], &noRoutes, dns), Status::InvalidParameter);
+  CloseDnsInstance();
+  efi::HttpInstance* http = nullptr;
+  ASSERT_EQ(net.http->HTTPInit(net.http, &http, kFixed.address, kMask), Status::Success);
+  EXPECT_EQ(net.http->HTTPConnect(net.http, controllers.get()[0], &noRoutes, http), Status::InvalidParameter);
+  net.http->Disconnect(net.http, http);
+  EXPECT_THAT(network.connections, ElementsAre());
 }
 
 TEST_F(ConnectionTest, AConnectionThatTheServerClosedWhileIdleIsOpenedAgain) {

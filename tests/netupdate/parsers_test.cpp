@@ -5,6 +5,7 @@
 #include "netupdate/zip.h"
 #include "tests/firmware/fixture.h"
 #include "tests/netupdate/wire_bytes.h"
+#include "uefi/text.h"
 
 namespace netupdate {
 namespace {
@@ -73,6 +74,72 @@ TEST(Http, RequestCannotBeBrokenByItsPath) {
   EXPECT_FALSE(BuildGetRequest("host", std::string(1000, 'a')));
 }
 
+TEST(Http, ChunksGiveTheirDataInWhateverPiecesTheyArrive) {
+  const std::string kUnfinished = "unfinished", kRefused = "refused";
+  const struct {
+    const char* what;
+    std::string body;
+    std::string data;
+  } kCases[] = {
+      {"one chunk", "5\r\nhello\r\n0\r\n\r\n", "hello"},
+      {"several, in hex of either case", "a\r\n0123456789\r\n1A\r\n" + std::string(26, 'x') + "\r\n0\r\n\r\n",
+       "0123456789" + std::string(26, 'x')},
+      {"extensions and blanks", "5 ;name=value\r\nhello\r\n000\r\n\r\n", "hello"},
+      {"a trailer", "5\r\nhello\r\n0\r\nX-Checksum: 1\r\n\r\n", "hello"},
+      {"bare line feeds", "5\nhello\n0\n\n", "hello"},
+      {"what follows the end", "5\r\nhello\r\n0\r\n\r\nHTTP/1.1", "hello"},
+      {"no last chunk", "5\r\nhello\r\n", kUnfinished},
+      {"no end of the trailer", "5\r\nhello\r\n0\r\n", kUnfinished},
+      {"data cut short", "5\r\nhel", kUnfinished},
+      {"no size", "\r\nhello\r\n0\r\n\r\n", kRefused},
+      {"size that is no number", "x5\r\nhello\r\n0\r\n\r\n", kRefused},
+      {"size beyond 64 bits", "10000000000000000\r\n", kRefused},
+      {"more data than the size", "4\r\nhello\r\n0\r\n\r\n", kRefused},
+      {"endless size line", "5;" + std::string(5000, 'x'), kRefused},
+  };
+  for (const auto& [what, body, expected] : kCases) {
+    for (const size_t pieceSize : {body.size(), size_t{1}, size_t{3}}) {
+      ChunkedBody chunks;
+      std::string data;
+      Status status = Status::Success;
+      for (size_t at = 0; at < body.size() && Succeeded(status); at += pieceSize) {
+        status = chunks.Feed(ElementBytes(std::string_view(body).substr(at, pieceSize)), [&](ByteSpan piece) {
+          data += AsText(piece);
+          return Status::Success;
+        });
+      }
+      const std::string outcome = Failed(status) ? kRefused : chunks.ended() ? data : kUnfinished;
+      EXPECT_EQ(outcome, expected) << what << ", pieces of " << pieceSize;
+    }
+  }
+}
+
+TEST(Http, HeadSaysHowTheBodyComes) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const struct {
+    const char* what;
+    std::string fields;
+    std::optional<uint64_t> contentLength;
+    bool chunked;
+    bool compressed;
+  } kCases[] = {
+      {"with its length", "Content-Length: 7\r\n", 7, false, false},
+      {"in chunks", "Transfer-Encoding: Chunked\r\n", std::nullopt, true, false},
+      {"in chunks beside a length", "Content-Length: 7\r\ntransfer-encoding: chunked\r\n", 7, true, false},
+      {"up to the end of the connection", "Connection: close\r\n", std::nullopt, false, false},
+      {"plainly", "Content-Encoding: identity\r\nTransfer-Encoding: identity\r\n", std::nullopt, false, false},
+      {"compressed", "Content-Encoding: gzip\r\n", std::nullopt, false, true},
+      {"compressed in chunks", "Transfer-Encoding: gzip, chunked\r\n", std::nullopt, false, true},
+  };
+  for (const auto& [what, fields, contentLength, chunked, compressed] : kCases) {
+    const auto head = ParseResponseHead(ElementBytes(ok + fields + "\r\n"));
+    ASSERT_TRUE(head) << what;
+    EXPECT_EQ(head->contentLength, contentLength) << what;
+    EXPECT_EQ(head->chunked, chunked) << what;
+    EXPECT_EQ(head->compressed, compressed) << what;
+  }
+}
+
 TEST(UpdateIndex, NewestEntryComesWithItsOwnPathAndDate) {
   const std::string text =
       "notes\r\n<version>\t0401\r\n<release-date> 01/01/2017\r\n<path> \\old.zip\r\n"
@@ -99,9 +166,11 @@ const Bytes kContents = Hex("00 11 22 33 44 55 66 77");
 // The unzipped file is pool memory, for the caller of the download to free.
 class Zip : public FirmwareTest {};
 
-TEST_F(Zip, MemberIsNamedByItsLeaf) {
+TEST_F(Zip, MemberIsNamedByItsLeafThatFitsTheFileNameTable) {
   const std::pair<std::string, std::u16string> kCases[] = {
-      {"A-NAME-OF-MORE-THAN-FIFTEEN.CAP", u"A-NAME-OF-MORE-THAN-FIFTEEN.CAP"},
+      {"FOURTEEN-1.CAP", u"FOURTEEN-1.CAP"},
+      {"FIFTEEN-123.CAP", u"refused"},
+      {"A-NAME-OF-MORE-THAN-FIFTEEN.CAP", u"refused"},
       {"..\\EFI/BOOT\\BOOTX64.EFI", u"BOOTX64.EFI"},
       {"folder/", u"refused"},
       {"a/..", u"refused"},
@@ -115,6 +184,31 @@ TEST_F(Zip, MemberIsNamedByItsLeaf) {
       EXPECT_TRUE(!member || SameBytes(member->contents, kContents));
     }
   }
+}
+
+TEST_F(Zip, FoldersBeforeTheFirstFileArePassedOver) {
+  const Bytes folder = Zipped("updates/", {}, true), inner = Zipped("updates/old/", {}, true);
+  const Bytes image = Zipped("updates/old/NEW.CAP", kContents), readme = Zipped("README.TXT", Bytes{1});
+  const struct {
+    const char* what;
+    Bytes archive;
+    std::u16string name;
+  } kCases[] = {
+      {"two folders, then the image", Concatenated({folder, inner, image}), u"NEW.CAP"},
+      {"a file before the image", Concatenated({folder, readme, image}), u"README.TXT"},
+      {"only folders", Concatenated({folder, inner}), u"refused"},
+      {"a folder, then the central directory", Concatenated({folder, Hex("504B0102 0000")}), u"refused"},
+  };
+  for (const auto& [what, archive, expected] : kCases) {
+    const auto member = UnzipFirstMember(archive, 8);
+    EXPECT_EQ(member ? member->name : u"refused", expected) << what;
+  }
+}
+
+TEST(ZipMemberName, OnlyAFirmwareImageIsCopiedToTheUsersDrives) {
+  for (const std::u16string_view name : {u"NEW.CAP", u"new.cap", u"X.Cap"}) EXPECT_TRUE(IsFirmwareImageName(name));
+  for (const std::u16string_view name : {u"startup.nsh", u"BOOTX64.EFI", u"Profile.CMO", u".CAP", u"NEW.CAP.EFI"})
+    EXPECT_FALSE(IsFirmwareImageName(name)) << ToUtf8(name);
 }
 
 TEST_F(Zip, DamageIsAFailure) {

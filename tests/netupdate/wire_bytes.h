@@ -11,5 +11,7 @@ std::string HexOf(ByteSpan bytes);
 
 // The first member of an archive, with its local header.
 Bytes Zipped(std::string_view name, ByteSpan contents, bool stored = false);
+// Entries one after the other, as an archiver writes them.
+Bytes Concatenated(std::initializer_list<Bytes> parts);
 
 std::string HttpOk(ByteSpan body);

@@ -1,20 +1,18 @@
 """The board's whole network:
 
-    card --socket-- Router --socket-- QEMU's restricted user network --relay-- UpdateServer on loopback
+    card --socket-- Router (DHCP, DNS, PPPoE, and TCP to the server's address) --loopback-- UpdateServer
 
-The user network is there for its TCP. It lets nothing out but connections to the server's address.
+Nothing goes further: the router answers every other address itself or drops what is sent there.
 """
 
 import contextlib
-import shlex
 import socket
 import struct
-import sys
 import tempfile
 import threading
 from pathlib import Path
 
-from tools.network.router import SERVER_ADDRESS, Router
+from tools.network.router import Router
 from tools.network.update_server import UpdateServer
 
 _LENGTH = struct.Struct("!I")
@@ -57,30 +55,21 @@ class LocalInternet:
     def __init__(self):
         self._temporary = tempfile.TemporaryDirectory(prefix="velmora-net-")
         folder = Path(self._temporary.name)
-        self._access, self._uplink = _Cable(folder / "access"), _Cable(folder / "uplink")
+        self._access = _Cable(folder / "access")
         self.server = UpdateServer(folder / "www")
-        self.router = Router(self._access.send, self._uplink.send)
+        self.router = Router(self._access.send, self.server.server_port)
         self._access.start(self.router.from_board)
-        self._uplink.start(self.router.from_uplink)
 
     def __enter__(self):
         return self
 
     def __exit__(self, *_):
         self._access.close()
-        self._uplink.close()
+        self.router.close()
         self.server.shutdown()
         self.server.server_close()
         self._temporary.cleanup()
 
     def connect(self, hardware):
         """Gives the board a network card with its cable in the router."""
-        relay = shlex.join([sys.executable, "-I", "-S", str(Path(__file__).with_name("relay.py")),
-                            str(self.server.server_port)]).replace(",", ",,")
         hardware.network_cards.append(self._access.backend)
-        hardware.network_backends += [
-            f"user,id=servers,restrict=on,ipv6=off,net={SERVER_ADDRESS}/24,guestfwd=tcp:{SERVER_ADDRESS}:80-cmd:{relay}",
-            f"{self._uplink.backend},id=uplink",
-            "hubport,id=servers_port,hubid=0,netdev=servers",
-            "hubport,id=uplink_port,hubid=0,netdev=uplink",
-        ]

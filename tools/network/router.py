@@ -1,26 +1,29 @@
-"""What the board's network cable is plugged into: a router with DHCP, DNS and a PPPoE concentrator. Only TCP goes
-further, up the link to QEMU's user network."""
+"""What the board's network cable is plugged into: a router with DHCP, DNS and a PPPoE concentrator, in front of the
+update server's address. TCP to any other address is dropped."""
 
 from tools.network import services
 from tools.network.access_concentrator import AccessConcentrator
 from tools.network.packets import (ARP, BROADCAST, IPV4, PPPOE_DISCOVERY, PPPOE_SESSION, TCP, UDP, Datagram, Frame,
                                    Packet, answer_arp)
+from tools.network.tcp_server import Segment, TcpServer
 
 ROUTER_ADDRESS, BOARD_ADDRESS, SUBNET_MASK = "192.168.1.1", "192.168.1.50", "255.255.255.0"
-SERVER_ADDRESS = "203.0.113.80"
+SERVER_ADDRESS, SERVER_PORT = "203.0.113.80", 80
 
 _MAC = bytes.fromhex("525400000001")
 
 
 class Router:
-    """`to_board` and `to_uplink` take the bytes of a frame. DNS is answered at any address, for any name."""
+    """`to_board` takes the bytes of a frame; `server_port` is that of the update server on loopback. DNS is answered
+    at any address, for any name."""
 
-    def __init__(self, to_board, to_uplink):
+    def __init__(self, to_board, server_port):
         self.concentrator = AccessConcentrator(self._send_to_board, self._route)
         self.answers_dns = True
         self.lookups = []  # The server's address and the name.
-        self._to_board, self._to_uplink = to_board, to_uplink
-        self._board_mac = self._uplink_mac = BROADCAST
+        self._to_board = to_board
+        self._board_mac = BROADCAST
+        self._server = TcpServer(self._deliver, server_port)
 
     def from_board(self, data):
         frame = Frame.parse(data)
@@ -32,18 +35,14 @@ class Router:
         elif frame.type in (PPPOE_DISCOVERY, PPPOE_SESSION):
             self.concentrator.receive(frame.payload)
 
-    def from_uplink(self, data):
-        frame = Frame.parse(data)
-        self._uplink_mac = frame.source
-        if frame.type == ARP and (reply := answer_arp(frame, _MAC, lambda _: True)):
-            self._to_uplink(reply.pack())
-        elif frame.type == IPV4:
-            self._deliver(frame.payload)
+    def close(self):
+        self._server.close()
 
     def _route(self, data):
         packet = Packet.parse(data)
         if packet.protocol == TCP:
-            self._to_uplink(Frame(self._uplink_mac, _MAC, IPV4, data).pack())
+            if packet.destination == SERVER_ADDRESS and Segment.parse(packet.payload).destination_port == SERVER_PORT:
+                self._server.receive(packet)
         elif packet.protocol == UDP:
             self._serve(packet, Datagram.parse(packet.payload))
 

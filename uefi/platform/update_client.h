@@ -88,9 +88,11 @@ struct NetDnsProtocol {
   Status(EFIAPI* GetIdxIPbyName)(NetDnsProtocol* self, DnsInstance* instance);
 };
 
+// The name of the file that a download writes to the root of USB drives, with its leading backslash.
 struct UsbCopyFileName {
-  char16_t fileName[128];
+  char16_t fileName[16];
 };
+static_assert(sizeof(UsbCopyFileName) == 32);
 
 // What a request fails with when the server does not deliver the file, for whatever reason.
 inline constexpr Status kHttpFailure{~uint64_t{0}};
