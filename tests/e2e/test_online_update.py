@@ -166,9 +166,13 @@ def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_no
         machine.press("tab")
         type_each(machine, password)
     else:
-        for octet in FIXED_ADDRESSES:
-            type_each(machine, octet)
-            machine.press("right")
+        # Each key waits for the screen to change, so a field goes on only once the key before it has been taken. A
+        # field starts at 0, and typing 0 there changes nothing to wait for.
+        for index, octet in enumerate(FIXED_ADDRESSES):
+            if octet != "0":
+                type_each(machine, octet)
+            if index + 1 < len(FIXED_ADDRESSES):
+                machine.press_each("right")
     look(machine, way.replace(" ", "_"))
     machine.click(*SETTINGS_OK)
     machine.wait_for(outcome, timeout=120)
