@@ -74,6 +74,9 @@ TEST_F(TextBoxTest, ExtendedBoxChecksItsArguments) {
       {{.title = u"t", .message = u"m", .hotKeyCount = 1}, Status::InvalidParameter},
       {{.title = u"t", .message = u"m", .type = BoxType::Custom, .buttons = five, .buttonCount = 5},
        Status::Unsupported},
+      // The high nibble aligns the message; the buttons are in the low one.
+      {{.title = u"t", .message = u"m", .type = BoxType{0x14}}, Status::InvalidParameter},
+      {{.title = u"t", .message = u"m", .type = BoxType{0x24}, .buttons = five, .buttonCount = 5}, Status::Unsupported},
   };
   for (const auto& [request, status] : kCases) EXPECT_EQ(RunExtendedMessageBox(request, nullptr, nullptr), status);
 }
@@ -88,10 +91,13 @@ TEST_F(TextBoxTest, ExtendedBoxEndsByButtonHotKeyOrAnyKey) {
   keys.Type({ScanCode::F1, {ScanCode::F1, efi::kLeftAltPressed}});
   EXPECT_EQ(RunExtendedMessageBox(request, &answer, &pressed), Status::Success);
   EXPECT_EQ(pressed, hotKey);
-  keys.Then([&] { EXPECT_TRUE(Shows(u"─ Any key ─")); });
-  keys.Type({kEscape});
-  RunExtendedMessageBox({.title = u"t", .message = u"m", .legend = u"Any key"}, &answer, nullptr);
-  EXPECT_EQ(answer, 0xFF);
+  for (const BoxType noButtons : {BoxType::NoButtons, BoxType{0x10}, BoxType{0x20}}) {
+    keys.Then([&] { EXPECT_TRUE(Shows(u"─ Any key ─")); });
+    keys.Type({u'x'});
+    const engine::ExtendedMessageBox anyKey{.title = u"t", .message = u"m", .legend = u"Any key", .type = noButtons};
+    EXPECT_EQ(RunExtendedMessageBox(anyKey, &answer, nullptr), Status::Success);
+    EXPECT_EQ(answer, 0xFF);
+  }
 
   keys.Type({ScanCode::Right, ScanCode::Right, ScanCode::Right});
   keys.Then([&] { EXPECT_EQ(ColorsOf(u"Retry"), 0x4F); });
