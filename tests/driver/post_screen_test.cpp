@@ -6,6 +6,7 @@
 #include "engine/base/engine_state.h"
 #include "engine/graphics/bmp.h"
 #include "engine/graphics/boot_logo_table.h"
+#include "engine/graphics/drawing.h"
 #include "engine/post/boot_console.h"
 #include "engine/security/passwords.h"
 #include "engine/strings/hii_strings.h"
@@ -221,6 +222,9 @@ TEST_F(PostScreenTest, APlainLogoIsNotPublishedAndAFineScreenGetsThePromptPictur
   EXPECT_TRUE(LogoOnScreen());
   EXPECT_EQ(firmware.display.ColorAt(1920, 599), kBlue);
   EXPECT_THAT(acpi.tables, testing::IsEmpty());
+  ASSERT_TRUE(Logo().area);
+  EXPECT_EQ(Logo().area->y + Logo().area->size.height, 600u)
+      << "the prompt picture at the bottom is in the logo's area";
 }
 
 struct LoaderOutcome {
