@@ -28,6 +28,12 @@ class ByteWriter {
   ByteWriter& WideString(std::u16string_view text) { return Append(ElementBytes(text)).U16(0); }
   ByteWriter& AsciiString(std::string_view text) { return Append(ElementBytes(text)).U8(0); }
 
+  // Zeros up to that size; nothing when the bytes are as long already.
+  ByteWriter& PadTo(size_t size) {
+    if (bytes_.size() < size) bytes_.resize(size);
+    return *this;
+  }
+
   size_t size() const { return bytes_.size(); }
   ByteSpan span() const { return bytes_; }
   Bytes Take() { return std::move(bytes_); }

@@ -9,11 +9,15 @@ namespace {
 // The routing protocol wants a header, and does not look at what it says.
 constexpr std::u16string_view kAnyHeader = u"GUID=00000000000000000000000000000000&NAME=0000&PATH=00&";
 
-Result<std::u16string> RetrieveBrowserText(efi::FormBrowser2& browser, const VariableId& variable) {
-  size_t size = 0;
+// The size of the browser's text for the variable comes with EFI_BUFFER_TOO_SMALL. Any other answer, a success
+// included, goes back to the caller as it is.
+Status ProbeBrowserText(efi::FormBrowser2& browser, const VariableId& variable, size_t& size) {
+  size = 0;
   char16_t none = 0;
-  const Status probe = browser.BrowserCallback(&browser, &size, &none, true, &variable.vendor, variable.name);
-  if (probe != Status::BufferTooSmall) return probe;
+  return browser.BrowserCallback(&browser, &size, &none, true, &variable.vendor, variable.name);
+}
+
+Result<std::u16string> RetrieveBrowserText(efi::FormBrowser2& browser, const VariableId& variable, size_t size) {
   Buffer text = TRY(Buffer::Allocate(size));
   TRY(browser.BrowserCallback(&browser, &size, reinterpret_cast<char16_t*>(text.data()), true, &variable.vendor,
                               variable.name));
@@ -34,8 +38,12 @@ Status SetBrowserVariableData(const VariableId& variable, ByteSpan data) {
   auto* routing = Locate<efi::HiiConfigRouting>();
   if (!browser || !routing) return Status::NotFound;
 
+  size_t textSize = 0;
+  if (const Status probe = ProbeBrowserText(*browser, variable, textSize); probe != Status::BufferTooSmall) {
+    return probe;
+  }
   const std::u16string request =
-      std::u16string(kAnyHeader) + WithoutValues(TRY(RetrieveBrowserText(*browser, variable)));
+      std::u16string(kAnyHeader) + WithoutValues(TRY(RetrieveBrowserText(*browser, variable, textSize)));
   PoolPtr<char16_t> response;
   const char16_t* progress = nullptr;
   TRY(routing->BlockToConfig(routing, request.c_str(), data.data(), data.size(), Out(response), &progress));

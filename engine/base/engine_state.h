@@ -30,7 +30,9 @@ static_assert(sizeof(EngineFlags) == 4);
 struct EngineStatus {
   EngineState state = EngineState::Loaded;
   EngineFlags flags{};
-  bool graphicalPostActive = false;      // The power-on screen shows the logo.
+  // While the power-on screen shows the logo, the stored PostDisplay byte (1, or 2 for the native logo); else 0. The
+  // boot console override reads this byte.
+  uint8_t graphicalPostActive = 0;
   bool textPostServicesEnabled = true;   // Not while the boot flow runs setup.
   efi::Handle protocolHandle = nullptr;  // Carries the protocols that the driver offers.
 };

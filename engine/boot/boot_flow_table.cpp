@@ -69,17 +69,24 @@ ByteSpan WholeBmpFile(const uint8_t* start) {
   return {start, *ByteReader({start + kSignatureSize, sizeof(uint32_t)}).U32()};
 }
 
-Status ShowPlatformBootImage() {
-  auto* platform = Locate<efi::PlatformBootImageProtocol>();
-  if (!platform) return Status::NotFound;
+Status DrawPlatformBootImage(efi::PlatformBootImageProtocol& platform) {
   size_t x = 0;
   size_t y = 0;
   const uint8_t* start = nullptr;
-  TRY(platform->GetImage(platform, &x, &y, &start));
+  TRY(platform.GetImage(&platform, &x, &y, &start));
   if (const ByteSpan file = WholeBmpFile(start); !file.empty()) {
     DrawImagePlaced(TRY(DecodeBmpImage(file)), {.x = static_cast<int64_t>(x), .y = static_cast<int64_t>(y)});
   }
-  return platform->Proceed(platform);
+  return Status::Success;
+}
+
+// The platform goes on whether or not its picture could be shown; a picture's failure is still the answer.
+Status ShowPlatformBootImage() {
+  auto* platform = Locate<efi::PlatformBootImageProtocol>();
+  if (!platform) return Status::NotFound;
+  const Status picture = DrawPlatformBootImage(*platform);
+  const Status proceeded = platform->Proceed(platform);
+  return Failed(picture) ? picture : proceeded;
 }
 
 constexpr StartPage kMainPage{1, 0, efi::FormId(efi::BoardForm::Main)};

@@ -85,9 +85,20 @@ Result<LegacyGroup> ReadLegacyGroup(ByteSpan order, size_t offset) {
   return group;
 }
 
+namespace {
+
+bool EndsLegacyGroups(ByteSpan order, size_t offset) {
+  ByteReader in(order);
+  if (offset >= order.size() || Failed(in.Seek(offset + sizeof(uint32_t)))) return true;
+  const Result<uint16_t> length = in.U16();
+  return !length || *length == 0;
+}
+
+}  // namespace
+
 Result<std::vector<LegacyGroup>> ReadLegacyGroups(ByteSpan order) {
   std::vector<LegacyGroup> groups;
-  for (size_t offset = 0; offset < order.size(); offset += groups.back().size()) {
+  for (size_t offset = 0; !EndsLegacyGroups(order, offset); offset += groups.back().size()) {
     groups.push_back(TRY(ReadLegacyGroup(order, offset)));
   }
   return groups;

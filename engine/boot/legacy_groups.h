@@ -39,6 +39,8 @@ struct LegacyGroup {
 
 // A group whose length is odd or does not fit is a failure.
 Result<LegacyGroup> ReadLegacyGroup(ByteSpan order, size_t offset);
+// The stored order keeps its size when it loses groups, and zeros fill the rest. A list of all the groups ends at the
+// end of the bytes, at a tail too short for a group's header, or at a group whose length is 0.
 Result<std::vector<LegacyGroup>> ReadLegacyGroups(ByteSpan order);
 void AppendLegacyGroup(ByteWriter& order, const LegacyGroup& group);
 

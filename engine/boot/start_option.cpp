@@ -141,7 +141,9 @@ Status RunImage(efi::Handle image, ByteSpan loadOptions) {
   CloseShellArrivalEvents();
   RunHook(Hook::AfterUefiBoot);
   SignalGuidEvent(kAfterBootEvent);
-  ClearLogoScreen();
+  ClearGraphicsScreen();
+  // A loader that failed leaves the table as it was.
+  if (Succeeded(status)) RepublishBootLogoNotDisplayed();
   return status;
 }
 

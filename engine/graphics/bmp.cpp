@@ -1,5 +1,7 @@
 #include "engine/graphics/bmp.h"
 
+#include <algorithm>
+
 #include "uefi/byte_reader.h"
 
 namespace engine {
@@ -84,13 +86,14 @@ Result<DecodedImage> DecodeBmpImage(ByteSpan file) {
   return image;
 }
 
-Result<Buffer> EncodeBmpImage(const DecodedImage& image) {
+Result<Buffer> EncodeBmpImage(const DecodedImage& image, size_t bufferSize) {
   const uint64_t rowSize = RowSize(image.width(), kTrueColorDepth);
-  Buffer file = TRY(Buffer::Allocate(sizeof(BmpHeader) + rowSize * image.height()));
+  const uint64_t fileSize = sizeof(BmpHeader) + rowSize * image.height();
+  Buffer file = TRY(Buffer::Allocate(std::max<uint64_t>(fileSize, bufferSize)));
 
   BmpHeader header{};
   header.signature = kSignature;
-  header.fileSize = static_cast<uint32_t>(file.size());
+  header.fileSize = static_cast<uint32_t>(fileSize);
   header.pixelOffset = sizeof(header);
   header.infoSize = sizeof(header) - kFileHeaderSize;
   header.width = image.width();

@@ -7,6 +7,7 @@ namespace engine {
 
 bool IsBmpFile(ByteSpan file);
 Result<DecodedImage> DecodeBmpImage(ByteSpan file);
-Result<Buffer> EncodeBmpImage(const DecodedImage& image);
+// A 24-bit file. With a buffer size larger than the file, the file lies at the start of that many zeroed bytes.
+Result<Buffer> EncodeBmpImage(const DecodedImage& image, size_t bufferSize = 0);
 
 }  // namespace engine

@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 
 constexpr uint8_t kBitmapImage = 0;
+// The captured file lies at the start of a buffer of at least this size, zero beyond the file.
+constexpr size_t kCaptureBufferSize = 4 * 1024 * 1024;
 
 void UpdateChecksum(BootLogoTable& table) {
   const ByteSpan bytes = BytesOf(table);
@@ -39,14 +41,23 @@ BootLogoTable BuildBootLogoTable(const Buffer& bitmap, PixelRect area) {
 
 }  // namespace
 
+// An operating system must never find two tables, nor one whose image is freed: the table published before goes
+// first, and its image only after it.
 Status PublishBootLogoTable(PixelRect area) {
   auto* acpi = Locate<efi::AcpiTable>();
   if (!acpi) return Status::NotFound;
-  Buffer bitmap = TRY(EncodeBmpImage(TRY(CopyFromScreen(area))));
+  Buffer bitmap = TRY(EncodeBmpImage(TRY(CopyFromScreen(area)), kCaptureBufferSize));
 
   BootLogoState& logo = BootLogo();
-  logo.table = BuildBootLogoTable(bitmap, area);
-  TRY(acpi->InstallAcpiTable(acpi, &logo.table, sizeof(logo.table), &logo.key));
+  if (logo.published) {
+    TRY(acpi->UninstallAcpiTable(acpi, logo.key));
+    logo = {};
+  }
+  BootLogoTable table = BuildBootLogoTable(bitmap, area);
+  size_t key = 0;
+  TRY(acpi->InstallAcpiTable(acpi, &table, sizeof(table), &key));
+  logo.table = table;
+  logo.key = key;
   logo.published = &logo.table;
   logo.bitmap = std::move(bitmap);
   return Status::Success;

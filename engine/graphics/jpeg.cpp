@@ -129,6 +129,7 @@ Result<CodingUnit> ReadUnit(JpegScanReader& scan, const JpegFile& jpeg, Predicto
   CodingUnit unit{};
   for (size_t i = 0; i < jpeg.blocksPerSide * jpeg.blocksPerSide; ++i) {
     unit.y[i] = TRY(scan.ReadBlock(luminance, predictors.y));
+    for (int16_t& sample : unit.y[i]) sample = static_cast<int16_t>(sample + kLuminanceOffset);
   }
   unit.cb = TRY(scan.ReadBlock(chrominance, predictors.cb));
   unit.cr = TRY(scan.ReadBlock(chrominance, predictors.cr));
@@ -141,7 +142,7 @@ void PaintUnit(const CodingUnit& unit, size_t blocksPerSide, DecodedImage& image
   for (size_t row = 0; row < std::min(side, image.height() - top); ++row) {
     for (size_t column = 0; column < std::min(side, image.width() - left); ++column) {
       const JpegBlock& block = unit.y[row / kJpegBlockSide * blocksPerSide + column / kJpegBlockSide];
-      const int y = block[row % kJpegBlockSide * kJpegBlockSide + column % kJpegBlockSide] + kLuminanceOffset;
+      const int y = block[row % kJpegBlockSide * kJpegBlockSide + column % kJpegBlockSide];
       const size_t chroma = row / blocksPerSide * kJpegBlockSide + column / blocksPerSide;
       image.Row(top + row)[left + column] = ConvertYCbCrToRgb(y, unit.cb[chroma], unit.cr[chroma]);
     }

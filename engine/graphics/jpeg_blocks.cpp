@@ -23,10 +23,6 @@ constexpr int kFractionBits = 14;
 
 constexpr int Scale(int value, int factor) { return static_cast<int>(int64_t{value} * factor >> kFractionBits); }
 
-// Samples go through the transform in eighths. It truncates at each step, and whole units would leave visible noise.
-constexpr int kSampleFractionBits = 3;
-constexpr int kSampleUnit = 1 << kSampleFractionBits;
-
 // kSecant<n> is 1 / (2 cos(n pi / 16)).
 constexpr int kSecant1 = 8352;
 constexpr int kSecant2 = 8867;
@@ -61,7 +57,11 @@ void InverseDct8(int16_t* values, size_t stride) {
   }
 }
 
-uint8_t ToChannel(int fixedPoint) { return static_cast<uint8_t>(std::clamp(fixedPoint >> kFractionBits, 0, 255)); }
+// A channel is taken as 16 bits: one with the sign bit set is 0, and one above 255 is 255.
+uint8_t ToChannel(int fixedPoint) {
+  const auto channel = static_cast<int16_t>(fixedPoint >> kFractionBits);
+  return static_cast<uint8_t>(std::clamp<int16_t>(channel, 0, UINT8_MAX));
+}
 
 }  // namespace
 
@@ -73,7 +73,7 @@ Result<JpegHuffmanTable> BuildJpegHuffmanTable(ByteReader& in) {
 Result<JpegBlock> JpegScanReader::ReadBlock(const JpegTables& tables, int16_t& predictor) {
   JpegBlock block{};
   const auto store = [&](size_t position, int value) {
-    block[kZigzag[position]] = static_cast<int16_t>(value * tables.quantization[position] * kSampleUnit);
+    block[kZigzag[position]] = static_cast<int16_t>(value * tables.quantization[position]);
   };
 
   // A symbol is the number of zeros to skip and, in its low nibble, the number of bits in the value after them.
@@ -90,9 +90,6 @@ Result<JpegBlock> JpegScanReader::ReadBlock(const JpegTables& tables, int16_t& p
 
   for (size_t row = 0; row < kJpegBlockSide; ++row) InverseDct8(&block[row * kJpegBlockSide], 1);
   for (size_t column = 0; column < kJpegBlockSide; ++column) InverseDct8(&block[column], kJpegBlockSide);
-  for (int16_t& sample : block) {
-    sample = static_cast<int16_t>(std::clamp((sample + kSampleUnit / 2) >> kSampleFractionBits, INT8_MIN, INT8_MAX));
-  }
   return block;
 }
 

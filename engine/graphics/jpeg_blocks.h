@@ -11,7 +11,8 @@ namespace engine {
 inline constexpr size_t kJpegBlockSide = 8;
 inline constexpr size_t kJpegBlockSize = kJpegBlockSide * kJpegBlockSide;
 
-// Samples centred on 0, row by row.
+// Samples row by row, as the transform leaves them: centred on 0 and not yet clamped. Luminance gets its offset when
+// its block is read, and every channel is clamped only when it becomes a pixel.
 using JpegBlock = std::array<int16_t, kJpegBlockSize>;
 
 // A canonical code, as the file gives it: how many codes there are of each length, and their symbols in code order.
@@ -52,7 +53,7 @@ class JpegScanReader {
   unsigned bitsLeft_ = 0;
 };
 
-// Cb and Cr are centred on 0.
+// Y is offset by 128, Cb and Cr are centred on 0.
 efi::BltPixel ConvertYCbCrToRgb(int y, int cb, int cr);
 
 }  // namespace engine

@@ -98,11 +98,15 @@ void ClearAround(PixelRect kept) {
   FillBlack({0, bottom, {screen.width, screen.height - bottom}});
 }
 
-// A logo that the operating system is told is on the screen stays there, if the mode allows it.
+// A logo that the operating system is told is on the screen stays there, if the mode allows it. While the logo is
+// drawn again its area is not known yet, and the whole screen is cleared.
 void BlankScreenInMode(efi::GraphicsOutput& display, VideoMode mode) {
   const BootLogoTable* published = BootLogo().published;
+  const std::optional<PixelRect> logoArea = Logo().area;
   const bool sameMode = mode.size == GetGraphicsResolution();
-  if (published && published->displayed && sameMode && mode.size == Logo().resolution) return ClearAround(*Logo().area);
+  if (published && published->displayed && sameMode && mode.size == Logo().resolution && logoArea) {
+    return ClearAround(*logoArea);
+  }
 
   if (!sameMode) display.SetMode(&display, mode.number);
   // The console keeps its own idea of the mode.

@@ -42,19 +42,14 @@ constexpr KeyBinding kKeyBindings[] = {
 };
 
 struct PointerBinding {
-  uint32_t eventKind;
+  PointerEvent event;
   KeyAction action;
 };
 
-constexpr uint32_t kRightClick = 1;
-constexpr uint32_t kLeftClick = 2;
-constexpr uint32_t kDoubleClick = 4;
-constexpr uint32_t kLeftDown = 6;
-constexpr uint32_t kLeftUp = 9;
-
 constexpr PointerBinding kPointerBindings[] = {
-    {kRightClick, KeyAction::Escape},    {kLeftClick, KeyAction::PointerClick}, {kDoubleClick, KeyAction::Enter},
-    {kLeftDown, KeyAction::PointerDown}, {kLeftUp, KeyAction::PointerUp},
+    {PointerEvent::RightClick, KeyAction::Escape}, {PointerEvent::LeftClick, KeyAction::PointerClick},
+    {PointerEvent::DoubleClick, KeyAction::Enter}, {PointerEvent::LeftDown, KeyAction::PointerDown},
+    {PointerEvent::LeftUp, KeyAction::PointerUp},
 };
 
 constexpr uint8_t Foreground(TextColor color) { return efi::TextAttribute(color, TextColor::Black); }
@@ -95,7 +90,7 @@ KeyAction MapKeyToActionDefault(const efi::KeyData& key) {
 
 KeyAction MapMouseEventToActionDefault(uint32_t eventKind) {
   for (const PointerBinding& binding : kPointerBindings) {
-    if (binding.eventKind == eventKind) return binding.action;
+    if (static_cast<uint32_t>(binding.event) == eventKind) return binding.action;
   }
   return KeyAction::None;
 }

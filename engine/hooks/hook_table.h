@@ -8,15 +8,22 @@
 
 namespace engine {
 
-// The handlers of one hook, in call order.
+// The handlers of one hook, in call order. A list that is not given leaves the hook out of the table, so that its
+// default runs; `Nothing()` lists the hook without handlers, so that it runs nothing and gives 0.
 template <typename Signature>
 class HandlerList {
  public:
   constexpr HandlerList() = default;
-  constexpr HandlerList(std::initializer_list<Signature*> handlers) {
+  constexpr HandlerList(std::initializer_list<Signature*> handlers) : listed_(true) {
     for (Signature* handler : handlers) handlers_[count_++] = handler;
   }
+  static constexpr HandlerList Nothing() {
+    HandlerList list;
+    list.listed_ = true;
+    return list;
+  }
 
+  constexpr bool listed() const { return listed_; }
   constexpr bool empty() const { return count_ == 0; }
   constexpr auto begin() const { return handlers_.begin(); }
   constexpr auto end() const { return handlers_.begin() + count_; }
@@ -27,6 +34,7 @@ class HandlerList {
 
   std::array<Signature*, kMaxHandlers> handlers_{};
   size_t count_ = 0;
+  bool listed_ = false;
 };
 
 // A row without handlers silences the hook's default.
@@ -38,7 +46,7 @@ struct HookRow {
 struct HookTable {
   std::span<const HookRow> rows{};
 
-  // The hooks with arguments or a result. An empty list runs the default; of several results the last one counts.
+  // The hooks with arguments or a result. Of several results the last one counts.
   HandlerList<bool()> postPassword{};                       // 0xFFFF0002; here any true counts.
   HandlerList<KeyAction(const efi::KeyData&)> mapKey{};     // 0xFFFF0007
   HandlerList<void(std::span<char16_t>)> encodePassword{};  // 0xFFFF0014

@@ -12,10 +12,13 @@ namespace {
 
 HookTable& Table() { return ModuleState<HookTable>(); }
 
-// Runs the handlers in order, or the default when there are none, and gives the last result.
+// Runs the handlers in order, or the default when the table leaves the hook out, and gives the last result. A hook
+// listed without handlers gives 0.
 template <typename Signature, typename... Arguments>
 auto Dispatch(const HandlerList<Signature>& handlers, Signature* fallback, const Arguments&... arguments) {
-  if (handlers.empty()) return fallback(arguments...);
+  if (!handlers.listed()) return fallback(arguments...);
+  using Answer = decltype(fallback(arguments...));
+  if (handlers.empty()) return Answer();
   auto handler = handlers.begin();
   for (; handler + 1 != handlers.end(); ++handler) (*handler)(arguments...);
   return (*handler)(arguments...);
@@ -40,7 +43,7 @@ void RunHook(Hook hook, HookHandler fallback) {
 void RunKeyPollHook() { RunHook(Hook::KeyPoll, PollPostHotKeysHook); }
 
 bool RunPostPasswordHook() {
-  if (Table().postPassword.empty()) return CheckPostPasswordHook();
+  if (!Table().postPassword.listed()) return CheckPostPasswordHook();
   bool prompted = false;
   for (const auto handler : Table().postPassword) prompted |= handler();
   return prompted;

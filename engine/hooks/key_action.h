@@ -33,6 +33,10 @@ enum class KeyAction : uint32_t {
   RevealLast = 25,  // No key gives this one: lists send it to their rows.
 };
 
+// What the pointer did, as the pointer hook takes it. The board's pointer reports the first, third and fourth as the
+// button code it holds; the engine makes a click and a release of the left button from its changes.
+enum class PointerEvent : uint32_t { RightClick = 1, LeftClick = 2, DoubleClick = 4, LeftDown = 6, LeftUp = 9 };
+
 // A required state with both bits of a pair accepts either key of the pair.
 inline constexpr uint32_t kNoModifier = 0;
 inline constexpr uint32_t kEitherShift = efi::kLeftShiftPressed | efi::kRightShiftPressed;

@@ -47,7 +47,9 @@ void DisableSsPreservationHandler() {
   command.features = kDisableSataFeature;
   command.count = kSettingsPreservation;
   for (const efi::SataBus* bus : LocateAll<efi::SataBus>()) {
-    for (efi::SataLink* link = bus->firstDevice; link; link = link->next) {
+    // The list may end in null, or run round to its head in the interface.
+    const auto* head = reinterpret_cast<const efi::SataLink*>(&bus->firstDevice);
+    for (efi::SataLink* link = bus->firstDevice; link && link != head; link = link->next) {
       if (WouldStayUnlocked(*DeviceOf(link))) bus->ExecuteNonDataCommand(DeviceOf(link), &command);
     }
   }

@@ -83,7 +83,7 @@ Status EFIAPI SwitchToTextPostScreen() {
   if (!engine.textPostServicesEnabled || !engine.graphicalPostActive || !SelectGraphicsOutput()) {
     return Status::Unsupported;
   }
-  engine.graphicalPostActive = false;
+  engine.graphicalPostActive = 0;
   ClearLogoScreen();
   MarkTextScreenDirty();
   FlushTextScreen();

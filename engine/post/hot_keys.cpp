@@ -95,7 +95,7 @@ void RequestBootMenu() {
 }
 
 void DismissLogo() {
-  Engine().graphicalPostActive = false;
+  Engine().graphicalPostActive = 0;
   ClearLogoScreen();
   RunHook(Hook::LogoDismissed);
   ShowTextPostScreen();

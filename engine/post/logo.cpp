@@ -77,6 +77,8 @@ void ShowHighResolutionPromptImage() {
   if (!IsHighResolution() || PromptSetting() == 0) return;
   if (const Result<Buffer> picture = ReadFirmwareVolumeRawSection(kPromptPictureFile)) {
     Logo().nativeMode = false;
+    // The prompt picture belongs to the logo's area, which a change of mode leaves on the screen.
+    const ScopedValue drawing(Logo().drawing, true);
     (void)DrawImageAt(*picture, {efi::Placement::CenterBottom}, FitScreen::Yes);
   }
 }

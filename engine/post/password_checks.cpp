@@ -14,11 +14,23 @@ namespace {
 // One byte; any value but 0 asks for the password whatever the policy says.
 constexpr VariableId kCheckUserPassword{u"CheckUserPSW", "EF08280A-BC68-491B-AB3B-592562DAE583"_guid};
 
+// The platform's answer is a number of its own making: one that names no level grants nothing, so that the prompt
+// fails closed.
+AccessLevel KnownAccessLevel(uint32_t answer) {
+  switch (AccessLevel{answer}) {
+    case AccessLevel::User:
+    case AccessLevel::Administrator:
+      return AccessLevel{answer};
+    default:
+      return AccessLevel::None;
+  }
+}
+
 AccessLevel Prompt(efi::PasswordPrompt which) {
   const efi::BootConsoleOverride* platform = ConnectBootConsoleOverride();
   if (!platform) return Security().PromptForSetupPassword(kPasswordTries);
   size_t tries = kPasswordTries;
-  const AccessLevel level{platform->PromptForPassword(which, &tries, 0)};
+  const AccessLevel level = KnownAccessLevel(platform->PromptForPassword(which, &tries, 0));
   SetSystemAccessLevel(level);
   return level;
 }

@@ -63,7 +63,7 @@ void ShowTextInsteadOfLogo() {
 void InitPostScreen() {
   State().screenStarted = IsInstalled(efi::ConsoleControl::kGuid);
   BuildLanguageTable();
-  Engine().graphicalPostActive = StoredPostDisplay() != PostDisplay::Text;
+  Engine().graphicalPostActive = static_cast<uint8_t>(StoredPostDisplay());
   if (SystemTable().conOut) FitTextScreenToConsole();
 
   if (LogoIsUp()) {
@@ -123,9 +123,15 @@ PostDisplay StoredPostDisplay() {
   return display;
 }
 
+// Without the watch on Graphics Output there is no power-on screen at all, so only its failure counts; a console
+// whose watch cannot be made is still taken up when another one arrives.
 Status RegisterConsoleNotifications() {
   std::vector<Event> arrivals;
-  for (const Guid& protocol : kConsoleProtocols) arrivals.push_back(TRY(Event::OnProtocol(protocol, OnConsoleArrival)));
+  for (const Guid& protocol : kConsoleProtocols) {
+    Result<Event> arrival = Event::OnProtocol(protocol, OnConsoleArrival);
+    if (!arrival && protocol == efi::GraphicsOutput::kGuid) return arrival.status();
+    if (arrival) arrivals.push_back(std::move(*arrival));
+  }
   State().arrivals = std::move(arrivals);
   State().arrivals.front().Signal();
   return Status::Success;

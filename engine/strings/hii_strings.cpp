@@ -121,6 +121,8 @@ Status RegisterOwnStrings(const efi::PackageListHeader* list) {
 
 efi::HiiHandle OwnHiiHandle() { return ModuleState<HiiStrings>().own; }
 
+efi::HiiHandle& OwnHiiHandleLocation() { return ModuleState<HiiStrings>().own; }
+
 std::vector<std::string> GetSupportedLanguages(efi::HiiHandle handle) {
   efi::HiiString* protocol = StringProtocol().ValueOr(nullptr);
   if (!protocol) return {};

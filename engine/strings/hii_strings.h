@@ -20,6 +20,8 @@ inline constexpr efi::StringId kNoString = 0xFFFF;
 Status RegisterOwnStrings(const efi::PackageListHeader* list);
 // Null until then. Wherever a handle is taken here, all ones also stands for this one.
 efi::HiiHandle OwnHiiHandle();
+// Where that handle is kept, for the boot console override, which reads the live value.
+efi::HiiHandle& OwnHiiHandleLocation();
 
 // Empty for a handle without strings.
 std::vector<std::string> GetSupportedLanguages(efi::HiiHandle handle);

@@ -4,6 +4,7 @@
 
 #include "engine/strings/hii_strings.h"
 #include "uefi/module_state.h"
+#include "uefi/text.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,9 @@ constexpr size_t kMaxCodeLength = 39;
 
 struct Languages {
   std::vector<LanguageTableEntry> table;
+  std::vector<std::u16string> wideCodes;
+  std::vector<efi::LanguageEntry> entries;
+  SharedLanguageTable shared;
   std::string current;
   std::string platform;
 };
@@ -42,6 +46,19 @@ std::optional<efi::StringId> BuiltInName(std::string_view code) {
   return std::nullopt;
 }
 
+void ShareLanguageTable() {
+  Languages& languages = ModuleState<Languages>();
+  languages.wideCodes.clear();
+  languages.entries.clear();
+  languages.wideCodes.reserve(languages.table.size());
+  for (const LanguageTableEntry& language : languages.table) {
+    const std::u16string& wideCode = languages.wideCodes.emplace_back(Widen(language.code));
+    languages.entries.push_back(
+        {language.code.c_str(), wideCode.c_str(), language.displayName.c_str(), language.nameToken});
+  }
+  languages.shared = {languages.entries.data(), languages.entries.size()};
+}
+
 }  // namespace
 
 void BuildLanguageTable() {
@@ -59,6 +76,7 @@ void BuildLanguageTable() {
   };
   if (std::equal(table.begin(), table.end(), earlier.begin(), earlier.end(), same)) {
     table = earlier;
+    ShareLanguageTable();
     return;
   }
   // The package's own languages have their names built in. The others' go into every language of the table, so it
@@ -76,9 +94,12 @@ void BuildLanguageTable() {
     const efi::StringId token = reused < spare.size() ? spare[reused++] : kNewString;
     entry.nameToken = SetStringInAllLanguages(OwnHiiHandle(), token, entry.displayName);
   }
+  ShareLanguageTable();
 }
 
 const std::vector<LanguageTableEntry>& LanguageTable() { return ModuleState<Languages>().table; }
+
+SharedLanguageTable& LanguageTableForOverride() { return ModuleState<Languages>().shared; }
 
 std::string CurrentLanguage() {
   std::string& current = ModuleState<Languages>().current;

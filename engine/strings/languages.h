@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "uefi/platform/boot_console.h"
 #include "uefi/protocols/hii.h"
 #include "uefi/variable.h"
 
@@ -24,6 +25,14 @@ struct LanguageTableEntry {
 // One entry for each code of PlatformLangCodes; without that, for the platform language alone.
 void BuildLanguageTable();
 const std::vector<LanguageTableEntry>& LanguageTable();
+
+// The same table in the form that the boot console override reads. The two words stay where they are for the life of
+// the driver and always describe the table as it is now.
+struct SharedLanguageTable {
+  efi::LanguageEntry* first = nullptr;
+  size_t count = 0;
+};
+SharedLanguageTable& LanguageTableForOverride();
 
 // The language in which strings are read. It starts as PlatformLang and then changes only when it is set.
 std::string CurrentLanguage();

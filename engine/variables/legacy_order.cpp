@@ -110,6 +110,9 @@ Status SaveLegacyDevOrder() {
     AppendLegacyGroup(working, *group);
     AppendLegacyGroup(stored, StoredFormOf(*group, *option, disabledPaths));
   }
+  // Both keep the size of the entry, as a reader of the stored variable expects.
+  working.PadTo(edited.size());
+  stored.PadTo(edited.size());
   TRY(WorkingVariables().Assign(kLegacyDevOrderVariable, working.span()));
 
   uint32_t attributes = kPersistentRuntime;
@@ -129,13 +132,15 @@ Result<Bytes> MapDefaultLegacyDevOrder(ByteSpan defaults) {
 
   const std::vector<LegacyGroup> defaultGroups = TRY(ReadLegacyGroups(defaults));
   ByteWriter mapped;
+  size_t groupsSize = 0;
   for (const LegacyGroup& group : TRY(ReadLegacyGroups(current))) {
+    groupsSize += group.size();
     const auto counterpart = std::find_if(defaultGroups.begin(), defaultGroups.end(), [&](const LegacyGroup& other) {
       return IsSameKindOfGroup(table, group, other);
     });
     if (counterpart != defaultGroups.end()) AppendLegacyGroup(mapped, *counterpart);
   }
-  return mapped.size() == current.size() ? mapped.Take() : ToBytes(current);
+  return mapped.size() == groupsSize ? mapped.PadTo(current.size()).Take() : ToBytes(current);
 }
 
 }  // namespace engine

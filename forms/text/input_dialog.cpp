@@ -38,8 +38,15 @@ class InputDialog {
   }
 
   Status Run() {
+    TextPointer pointer;
     for (;;) {
-      const TextKey key = WaitForKey();
+      const std::variant<TextKey, TextPointerAction> next = WaitForKeyOrPointer(pointer);
+      if (const auto* action = std::get_if<TextPointerAction>(&next)) {
+        fields_[current_].HandlePointer(*action);
+        Draw();
+        continue;
+      }
+      const TextKey& key = std::get<TextKey>(next);
       if (key.action == engine::KeyAction::Escape) return Status::Aborted;
       if (key.action == engine::KeyAction::Enter && current_ == fields_.size() - 1) break;
       MoveFocus(key.action);

@@ -32,7 +32,7 @@ uint8_t RunTextMessageBox(TextMessageBox::Content content) {
 
 Status Validate(const engine::ExtendedMessageBox& request) {
   if (!SystemTable().conOut) return Status::NotReady;
-  const bool custom = request.type == efi::BoxType::Custom;
+  const bool custom = ButtonKindOf(request.type) == efi::BoxType::Custom;
   if (!request.title || !request.message) return Status::InvalidParameter;
   if (!request.buttons && (custom || request.buttonCount != 0)) return Status::InvalidParameter;
   if (!request.hotKeys && request.hotKeyCount != 0) return Status::InvalidParameter;
@@ -111,7 +111,7 @@ Status RunExtendedMessageBox(const engine::ExtendedMessageBox& request, uint8_t*
       if (pressed) *pressed = hotKey;
       return Status::Success;
     }
-    if (hotKeys.empty() && request.type == efi::BoxType::NoButtons) return Status::Success;
+    if (hotKeys.empty() && ButtonKindOf(request.type) == efi::BoxType::NoButtons) return Status::Success;
     if (chosen) {
       if (answer) *answer = *chosen;
       return Status::Success;

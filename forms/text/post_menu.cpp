@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/base/engine_state.h"
 #include "engine/post/post_screen.h"
 #include "engine/strings/hii_strings.h"
 #include "forms/text/text_selection_popup.h"
@@ -21,8 +22,11 @@ class PostMenu {
     SelectStart(selection);
     popup_.Draw();
     Log("menu shown: {}", engine::GetHiiString(strings_, title_));
+    TextPointer pointer;
     for (;;) {
-      const TextKey key = WaitForKey();
+      const std::optional<TextKey> next = NextKey(pointer);
+      if (!next) continue;
+      const TextKey& key = *next;
       const std::optional<size_t> chosen = popup_.HandleKey(key);
       selection = CurrentIndex();
       if (chosen && !ItemAt(*chosen).callback) {
@@ -38,6 +42,25 @@ class PostMenu {
   }
 
  private:
+  // The popup takes no pointer actions. While the graphical setup runs, a click or a right click beside it, or on the
+  // two rows above it, is an Esc.
+  std::optional<TextKey> NextKey(TextPointer& pointer) const {
+    const std::variant<TextKey, TextPointerAction> next = WaitForKeyOrPointer(pointer);
+    if (const TextKey* key = std::get_if<TextKey>(&next)) return *key;
+    const TextPointerAction& action = std::get<TextPointerAction>(next);
+    const bool escapes = action.action == engine::KeyAction::Escape || action.action == engine::KeyAction::PointerClick;
+    const bool running = engine::Engine().state == engine::EngineState::GraphicalSetup;
+    if (!running || !escapes || IsOverPopup(action.cell)) return std::nullopt;
+    return EscapeKey();
+  }
+
+  bool IsOverPopup(engine::TextPoint cell) const {
+    constexpr int kRowsAbove = 2;
+    const engine::TextRect& box = popup_.box();
+    return cell.row >= box.top - kRowsAbove && cell.row <= box.LastRow() && cell.column >= box.left &&
+           cell.column <= box.LastColumn();
+  }
+
   efi::PostMenuItem& ItemAt(size_t position) { return items_[order_[position]]; }
   uint16_t CurrentIndex() const { return order_[popup_.selection()]; }
 

@@ -19,10 +19,14 @@ void TextInputBox::HandleKey(const TextKey& key) {
     case KeyAction::Up:
     case KeyAction::Down:
     case KeyAction::Tab:
-    case KeyAction::Enter:
     case KeyAction::Escape:
       return;
+    case KeyAction::Enter:
+      beforeEdit_.reset();
+      return;
     case KeyAction::Backspace:
+      if (text_.view().empty()) return;
+      BeginEdit();
       text_.RemoveLast();
       return;
     default:
@@ -30,10 +34,29 @@ void TextInputBox::HandleKey(const TextKey& key) {
   }
   if (key.isLockKey || (key.key.unicodeChar == 0 && key.key.scanCode == efi::ScanCode::None)) return;
   if (Takes(key.key.unicodeChar)) {
+    BeginEdit();
     text_.Append(key.key.unicodeChar);
   } else {
     engine::RunHook(engine::Hook::KeyRefused);
   }
+}
+
+void TextInputBox::HandlePointer(const TextPointerAction& action) {
+  using engine::KeyAction;
+  if (action.action != KeyAction::PointerClick && action.action != KeyAction::Enter) return;
+  if (Covers(action.cell) || !beforeEdit_) return;
+  text_.Clear();
+  for (const char16_t character : beforeEdit_->view()) text_.Append(character);
+  beforeEdit_.reset();
+}
+
+void TextInputBox::BeginEdit() {
+  if (!beforeEdit_) beforeEdit_.emplace(text_.capacity(), text_.view());
+}
+
+// The brackets and what lies between them.
+bool TextInputBox::Covers(engine::TextPoint cell) const {
+  return cell.row == position_.row && cell.column >= position_.column && cell.column <= position_.column + Width() + 1;
 }
 
 bool TextInputBox::Takes(char16_t character) const {

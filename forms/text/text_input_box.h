@@ -1,6 +1,7 @@
 // One field of the input dialog: a prompt, and between brackets the text that is being typed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/security/secret_text.h"
@@ -19,6 +20,9 @@ class TextInputBox {
 
   void SetPosition(engine::TextPoint openingBracket) { position_ = openingBracket; }
   void HandleKey(const TextKey& key);
+  // A click or a double click beside the field is its Esc: the text is again what it was before the edit that Enter
+  // has not yet ended.
+  void HandlePointer(const TextPointerAction& action);
   void Draw(engine::CellAttribute colors, bool focused) const;
 
   // Behind the text; nothing when the field is full.
@@ -27,9 +31,12 @@ class TextInputBox {
  private:
   int Width() const { return static_cast<int>(text_.capacity()); }
   bool Takes(char16_t character) const;
+  bool Covers(engine::TextPoint cell) const;
+  void BeginEdit();
 
   std::u16string prompt_;
   engine::SecretText text_;
+  std::optional<engine::SecretText> beforeEdit_;
   bool masked_;
   engine::TextPoint position_;
 };

@@ -65,6 +65,18 @@ TextKey WaitForKey() {
   }
 }
 
+std::variant<TextKey, TextPointerAction> WaitForKeyOrPointer(TextPointer& pointer) {
+  for (;;) {
+    if (const std::optional<TextKey> key = ReadKeyWithTimeout()) return *key;
+    if (const std::optional<TextPointerAction> action = pointer.Poll()) return *action;
+  }
+}
+
+TextKey EscapeKey() {
+  const efi::KeyData escape{{efi::ScanCode::Escape, 0}, efi::kShiftStateValid, 0};
+  return TextKey{escape, engine::MapKeyToAction(escape)};
+}
+
 TextKey WaitForTypedKey() {
   for (;;) {
     if (const std::optional<TextKey> key = NextKey()) return *key;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <variant>
 
 #include "engine/hooks/key_action.h"
+#include "forms/text/text_pointer.h"
 #include "uefi/platform/boot_console_types.h"
 
 namespace forms {
@@ -21,6 +23,12 @@ struct TextKey : efi::KeyData {
 // Waits up to 50 ms. Keys that were typed behind the one returned are dropped, so that a held key does not run on.
 std::optional<TextKey> ReadKeyWithTimeout();
 TextKey WaitForKey();
+
+// A key, or what the pointer's buttons did, whichever comes first.
+std::variant<TextKey, TextPointerAction> WaitForKeyOrPointer(TextPointer& pointer);
+
+// An Esc as the key tables give it, for a pointer action that stands for one.
+TextKey EscapeKey();
 
 // Drops nothing: for passwords, where a lost character cannot be seen.
 TextKey WaitForTypedKey();

@@ -41,16 +41,6 @@ engine::CellAttribute ColorsOf(efi::BoxColor color) {
   }
 }
 
-BoxType KindOf(BoxType type) {
-  const auto kind = static_cast<BoxType>(static_cast<uint8_t>(type) & 0x0F);
-  return kind <= BoxType::Progress ? kind : BoxType::Ok;
-}
-
-engine::TextAlignment AlignmentOf(BoxType type) {
-  const auto alignment = static_cast<engine::TextAlignment>(static_cast<uint8_t>(type) >> 4);
-  return alignment <= engine::TextAlignment::Right ? alignment : engine::TextAlignment::Center;
-}
-
 std::vector<std::u16string> StandardButtons(BoxType kind) {
   const auto label = [](Str id) {
     return std::u16string(engine::CutToColumns(engine::GetHiiString(id), kMaxButtonWidth));
@@ -71,9 +61,23 @@ int ProgressBlocks(int percent, int columns) {
 
 }  // namespace
 
+// A box type holds the buttons in its low nibble and the alignment of the message in its high one.
+constexpr uint8_t kButtonKindMask = 0x0F;
+constexpr int kAlignmentShift = 4;
+
+BoxType ButtonKindOf(BoxType type) {
+  const auto kind = static_cast<BoxType>(static_cast<uint8_t>(type) & kButtonKindMask);
+  return kind <= BoxType::Progress ? kind : BoxType::Ok;
+}
+
+engine::TextAlignment AlignmentOf(BoxType type) {
+  const auto alignment = static_cast<engine::TextAlignment>(static_cast<uint8_t>(type) >> kAlignmentShift);
+  return alignment <= engine::TextAlignment::Right ? alignment : engine::TextAlignment::Center;
+}
+
 TextMessageBox::TextMessageBox(Content content)
     : frame_(TextPopupFrame::Style::Plain, ColorsOf(content.color)),
-      kind_(KindOf(content.type)),
+      kind_(ButtonKindOf(content.type)),
       alignment_(AlignmentOf(content.type)),
       answersEnter_(content.type != BoxType::NoButtons),
       message_(std::move(content.message)),

@@ -10,6 +10,10 @@
 
 namespace forms {
 
+// The two halves of a box type. A button kind that no box has gives an Ok box.
+efi::BoxType ButtonKindOf(efi::BoxType type);
+engine::TextAlignment AlignmentOf(efi::BoxType type);
+
 class TextMessageBox {
  public:
   struct Content {

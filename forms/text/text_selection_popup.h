@@ -25,6 +25,7 @@ class TextSelectionPopup {
   void SetItems(std::u16string title, std::u16string legend, std::vector<Item> items, size_t rowCount);
 
   size_t selection() const { return selection_; }
+  const engine::TextRect& box() const { return frame_.box(); }
   void Select(size_t position);
   void SelectNext() { Step(1); }
 

@@ -252,6 +252,12 @@ TEST_F(PlatformHooksTest, SetupEndsByClearingTheFlagAndLettingUnlockedDrivesLock
   EXPECT_THAT(trail, ElementsAre("{ 1, 144, 6, 239 }"));
   EXPECT_THAT(firmware.registers.WritesTo(AddressSpace::Io, 0x72), ElementsAre(0x84));
   EXPECT_THAT(firmware.registers.WritesTo(AddressSpace::Io, 0x73), ElementsAre(0x85));
+
+  // A list whose last link leads back to its head in the interface.
+  devices[2].link.next = reinterpret_cast<efi::SataLink*>(&bus.firstDevice);
+  trail.clear();
+  RunHook(Hook::BeforeSetupReset);
+  EXPECT_THAT(trail, ElementsAre("{ 1, 144, 6, 239 }"));
 }
 
 TEST_F(PlatformHooksTest, ProcessorSettingsAreKeptOnTheTwoFamilies) {

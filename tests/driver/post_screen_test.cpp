@@ -1,13 +1,19 @@
+#include "engine/post/post_screen.h"
+
 #include <numeric>
 
 #include "driver/entry.h"
 #include "engine/base/engine_state.h"
 #include "engine/graphics/bmp.h"
 #include "engine/graphics/boot_logo_table.h"
+#include "engine/graphics/drawing.h"
 #include "engine/post/boot_console.h"
 #include "engine/security/passwords.h"
+#include "engine/strings/hii_strings.h"
+#include "engine/strings/languages.h"
 #include "tests/driver/driver_fixture.h"
 #include "uefi/platform/boot_flow.h"
+#include "uefi/platform/pointer.h"
 #include "uefi/protocols/acpi_table.h"
 
 namespace engine {
@@ -34,7 +40,14 @@ struct AcpiTables : efi::AcpiTable {
     tables[*key = ++lastKey] = *ByteReader(bytes).Read<BootLogoTable>();
     return Status::Success;
   }
-  Status Uninstall(size_t key) { return tables.erase(key) ? Status::Success : Status::NotFound; }
+  // An operating system may read the image of a table for as long as the table is installed.
+  Status Uninstall(size_t key) {
+    const auto table = tables.find(key);
+    if (table == tables.end()) return Status::NotFound;
+    EXPECT_TRUE(IsBmpFile(ByteSpanAt(reinterpret_cast<const void*>(table->second.imageAddress), 2)));
+    tables.erase(table);
+    return Status::Success;
+  }
 
   std::map<size_t, BootLogoTable> tables;
   size_t lastKey = 0;
@@ -78,6 +91,46 @@ TEST_F(PostScreenTest, ComesUpWhenTheLastConsoleArrives) {
   Locate<efi::BootLogoStateProtocol>()->MarkBootLogoNotDisplayed();
   EXPECT_FALSE(LogoTable().displayed);
   EXPECT_EQ(acpi.tables.size(), 1u);
+}
+
+TEST_F(PostScreenTest, ALateConsoleLeavesOneTableWithALiveImage) {
+  RemoveConsoleControl();
+  StartDriverWithoutSetupScreens();
+  EnsurePostScreenStarted();
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  const size_t first = acpi.lastKey;
+
+  (void)InstallProtocol(firmware.console.control());
+  ASSERT_EQ(acpi.tables.size(), 1u);
+  EXPECT_NE(acpi.lastKey, first);
+  EXPECT_TRUE(LogoTable().displayed);
+  EXPECT_EQ(LogoTable().imageAddress, reinterpret_cast<uintptr_t>(BootLogo().bitmap.data()));
+  EXPECT_TRUE(DecodeBmpImage(BootLogo().bitmap));
+  EXPECT_EQ(BootLogo().bitmap.size(), 4u * 1024 * 1024) << "a small capture lies in 4 MiB";
+  EXPECT_TRUE(std::all_of(BootLogo().bitmap.data() + BootLogo().bitmap.size() - 1024,
+                          BootLogo().bitmap.data() + BootLogo().bitmap.size(), [](uint8_t byte) { return byte == 0; }));
+}
+
+// Only Graphics Output brings the power-on screen; any other console is taken up when another one arrives.
+TEST_F(PostScreenTest, OnlyTheGraphicsOutputWatchIsNeeded) {
+  static Guid refused;
+  static decltype(efi::BootServices::RegisterProtocolNotify) registerNotify;
+  registerNotify = firmware.bootServices.RegisterProtocolNotify;
+  const auto refuse = [](const Guid* protocol, efi::Event event, void** registration) EFIAPI {
+    return *protocol == refused ? Status::OutOfResources : registerNotify(protocol, event, registration);
+  };
+  StartDriverWithoutSetupScreens();
+  const struct {
+    Guid protocol;
+    Status entry;
+  } kCases[] = {{efi::PointerProtocol::kGuid, Status::Success},
+                {efi::SimpleTextInput::kGuid, Status::Success},
+                {efi::GraphicsOutput::kGuid, Status::OutOfResources}};
+  for (const auto& [protocol, entry] : kCases) {
+    refused = protocol;
+    firmware.bootServices.RegisterProtocolNotify = refuse;
+    EXPECT_EQ(RegisterConsoleNotifications(), entry);
+  }
 }
 
 TEST_F(PostScreenTest, AMissingConsoleDoesNotSkipThePassword) {
@@ -169,17 +222,31 @@ TEST_F(PostScreenTest, APlainLogoIsNotPublishedAndAFineScreenGetsThePromptPictur
   EXPECT_TRUE(LogoOnScreen());
   EXPECT_EQ(firmware.display.ColorAt(1920, 599), kBlue);
   EXPECT_THAT(acpi.tables, testing::IsEmpty());
+  ASSERT_TRUE(Logo().area);
+  EXPECT_EQ(Logo().area->y + Logo().area->size.height, 600u)
+      << "the prompt picture at the bottom is in the logo's area";
 }
 
-TEST_F(PostScreenTest, ALoaderThatReturnsLeavesTheLogoMarkedAsGone) {
-  AddOption(1, "A", Status::LoadError);
+struct LoaderOutcome {
+  Status loader;
+  bool stillDisplayed;
+};
+
+class LoaderOutcomeTest : public PostScreenTest, public testing::WithParamInterface<LoaderOutcome> {};
+
+TEST_P(LoaderOutcomeTest, OnlyALoaderThatSucceededLeavesTheLogoMarkedAsGone) {
+  AddOption(1, "A", GetParam().loader);
   AddOption(2, "B");
   StartDriverWithoutSetupScreens();
   RunBootFlow();
   EXPECT_THAT(trail, ElementsAre("A", "B"));
   EXPECT_FALSE(LogoOnScreen());
-  EXPECT_FALSE(LogoTable().displayed);
+  EXPECT_EQ(LogoTable().displayed, GetParam().stillDisplayed);
 }
+
+INSTANTIATE_TEST_SUITE_P(, LoaderOutcomeTest,
+                         testing::Values(LoaderOutcome{Status::LoadError, true},
+                                         LoaderOutcome{Status::Success, false}));
 
 TEST_F(PostScreenTest, MessagesWaitBehindTheLogo) {
   StartDriverWithoutSetupScreens();
@@ -244,16 +311,19 @@ struct Override : efi::BootConsoleOverride, fake::Single<Override> {
     ShowSelectionMenu = Answer<Status::VolumeFull>;
     Init = Answer<Status::Success>;
     GetEngineState = [](uint64_t first, uint64_t, uint64_t, uint64_t) EFIAPI { return static_cast<uint32_t>(first); };
-    PromptForPassword = [](efi::PasswordPrompt, size_t*, size_t) EFIAPI { return uint32_t{1}; };
+    PromptForPassword = [](efi::PasswordPrompt, size_t*, size_t) EFIAPI { return current->accessLevel; };
     SetEngineData = fake::Service<&Override::Keep>::Call;
   }
 
   Status Keep(efi::EngineData which, efi::Boolean, void* first, void* second) {
     data[which] = first ? first : second;
+    if (first && second) counts[which] = second;
     return Status::Success;
   }
 
   std::map<efi::EngineData, void*> data;
+  std::map<efi::EngineData, void*> counts;
+  uint32_t accessLevel = 1;
 };
 
 TEST_F(PostScreenTest, TheOverrideTakesOverTheServicesAndThePassword) {
@@ -279,6 +349,61 @@ TEST_F(PostScreenTest, TheOverrideTakesOverTheServicesAndThePassword) {
   static_cast<uint8_t*>(platform.data.at(efi::EngineData::Flags))[3] = 1;
   EXPECT_EQ(services.GetEngineState(42, 0, 0, 0), 42u);
 }
+
+// The override reads and writes the engine's own values, so what it was given stays true after the engine changes.
+TEST_F(PostScreenTest, TheOverrideIsGivenTheLiveValues) {
+  SetPostDisplay(PostDisplay::NativeLogo);
+  Override platform;
+  (void)InstallProtocol(platform);
+  StartDriverWithoutSetupScreens();
+  EXPECT_EQ(Services().ShowMessageBox({}, {}, {}, {}), Status::NoMedia);
+  EXPECT_EQ(*static_cast<uint8_t*>(platform.data.at(efi::EngineData::GraphicalPostActive)), 2);
+  EXPECT_EQ(*static_cast<efi::HiiHandle*>(platform.data.at(efi::EngineData::HiiHandle)), OwnHiiHandle());
+  const auto given = platform.data;
+  const auto counts = platform.counts;
+
+  constexpr char kCodes[] = "en-US;de-DE;x-pirate";
+  firmware.variables.Put(kPlatformLangCodes, ByteSpanAt(kCodes, sizeof(kCodes)));
+  BuildLanguageTable();
+  EXPECT_EQ(Services().ShowMessageBox({}, {}, {}, {}), Status::NoMedia);
+  EXPECT_EQ(platform.data, given);
+  EXPECT_EQ(platform.counts, counts);
+  const auto* languages = *static_cast<efi::LanguageEntry**>(given.at(efi::EngineData::Languages));
+  ASSERT_EQ(*static_cast<size_t*>(counts.at(efi::EngineData::Languages)), 3u);
+  EXPECT_STREQ(languages[1].code, "de-DE");
+  EXPECT_EQ(std::u16string_view(languages[2].wideCode), u"x-pirate");
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), languages[2].nameToken), languages[2].name);
+
+  EXPECT_EQ(Services().SwitchToTextPostScreen(), Status::Success);
+  EXPECT_EQ(*static_cast<uint8_t*>(given.at(efi::EngineData::GraphicalPostActive)), 0);
+}
+
+// Whatever the platform's prompt answers beyond the known levels grants nothing.
+class OverridePromptTest : public PostScreenTest,
+                           public testing::WithParamInterface<std::pair<uint32_t, std::optional<AccessLevel>>> {};
+
+TEST_P(OverridePromptTest, FailsClosed) {
+  const auto [answer, granted] = GetParam();
+  Override platform;
+  platform.accessLevel = answer;
+  (void)InstallProtocol(platform);
+  InstallPasswords(u"user", u"admin");
+  // Without console control the prompt comes with the boot flow, where a machine that waits for ever can be stopped.
+  RemoveConsoleControl();
+  AddOption(1, "A");
+  StartDriverWithoutSetupScreens();
+  RunBootFlow();
+  EXPECT_EQ(firmware.Logged("halted: no valid password"), !granted.has_value());
+  EXPECT_EQ(SystemAccessLevel(), granted.value_or(AccessLevel::None));
+  EXPECT_EQ(trail.size(), granted ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, OverridePromptTest,
+                         testing::Values(std::pair(0u, std::optional<AccessLevel>()),
+                                         std::pair(1u, std::optional(AccessLevel::User)),
+                                         std::pair(2u, std::optional(AccessLevel::Administrator)),
+                                         std::pair(3u, std::optional<AccessLevel>()),
+                                         std::pair(UINT32_MAX, std::optional<AccessLevel>())));
 
 }  // namespace
 }  // namespace engine

@@ -169,3 +169,60 @@ def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_va
     machine.power_off()
     assert machine.variables.get("Boot0020") == windows
     assert machine.variables.get("Boot0021") == gone
+
+
+LINUX_KERNEL = Path("/vmlinuz")
+BUSYBOX = Path("/bin/busybox")
+# Run by the kernel as its first process: what the kernel found of the boot-logo table goes to the serial port.
+REPORT_BOOT_LOGO_TABLES = r"""#!/bin/busybox sh
+b=/bin/busybox
+$b mkdir -p /proc /sys /dev
+$b mount -t proc proc /proc
+$b mount -t sysfs sysfs /sys
+$b mount -t devtmpfs devtmpfs /dev
+tables=$($b ls /sys/firmware/acpi/tables | $b grep '^BGRT' | $b tr '\n' ' ')
+sum=$($b od -An -tu1 -v /sys/firmware/acpi/tables/BGRT | $b awk '{for (i = 1; i <= NF; i++) s += $i} END {print s % 256}')
+image=/sys/firmware/acpi/bgrt/image
+kind=$($b head -c 2 $image)
+size=$($b wc -c < $image)
+declared=$($b od -An -tu4 -j2 -N4 $image | $b tr -d ' ')
+echo "logo tables: [$tables] sum $sum status $($b cat /sys/firmware/acpi/bgrt/status)" \
+    "at $($b cat /sys/firmware/acpi/bgrt/xoffset),$($b cat /sys/firmware/acpi/bgrt/yoffset)" \
+    "image $kind of $size bytes, declared $declared" > /dev/ttyS0
+$b poweroff -f
+"""
+
+
+def initramfs(files):
+    """An uncompressed cpio archive in the "newc" form that the kernel unpacks, of (name, mode, bytes)."""
+    def member(number, name, mode, data):
+        name = name.encode() + b"\0"
+        fields = [number, mode, 0, 0, 1, 0, len(data), 0, 0, 0, 0, len(name), 0]
+        header = b"070701" + b"".join(b"%08X" % field for field in fields) + name
+        return header + b"\0" * (-len(header) % 4) + data + b"\0" * (-len(data) % 4)
+
+    directory, regular = 0o040755, 0o100755
+    archive = member(1, "bin", directory, b"")
+    for number, (name, data) in enumerate(files.items(), start=2):
+        archive += member(number, name, regular, data)
+    return archive + member(0, "TRAILER!!!", 0, b"")
+
+
+def test_a_kernel_finds_one_whole_boot_logo_table_after_a_late_console(machine):
+    machine.change_firmware(add=["late_console"])
+    machine.variables.set("Timeout", b"\x02\0")
+    disk = machine.add_disk({
+        "vmlinuz.efi": LINUX_KERNEL,
+        "initrd.cpio": initramfs({"init": REPORT_BOOT_LOGO_TABLES.encode(), "bin/busybox": BUSYBOX.read_bytes()}),
+    })
+    arguments = wide(r"console=ttyS0 quiet initrd=\initrd.cpio")
+    set_boot_options(machine, {1: load_option("Linux", file_on_partition(disk, r"\vmlinuz.efi"), arguments)})
+    serial = machine.folder / "serial.log"
+    machine.qemu_arguments += ["-serial", f"file:{serial}"]
+    machine.power_on()
+    machine.wait_for("late console: console control held back")
+    machine.wait_for("late console: console control is back: success")
+    machine.wait_for("option started: Linux")
+    report = machine.wait_until(lambda: re.search("logo tables: (.*)", serial.read_text(errors="replace")),
+                                "the kernel's report on the serial port", timeout=120)
+    assert report[1] == "[BGRT ] sum 0 status 1 at 307,140 image BM of 377050 bytes, declared 377050"

@@ -150,5 +150,23 @@ TEST_F(BaseTest, BrowserDataReplacesTheValuesOfThePartsThatTheBrowserHolds) {
   EXPECT_THAT(ToUtf8(stored), testing::EndsWith("&OFFSET=0&WIDTH=2&VALUE=0201&OFFSET=3&WIDTH=1&VALUE=04"));
 }
 
+// Only EFI_BUFFER_TOO_SMALL says that the browser holds the variable; any other answer goes back as it came.
+TEST_F(BaseTest, BrowserDataReturnsAnyOtherProbeAnswerUnchanged) {
+  static Status answer;
+  static bool stored;
+  efi::FormBrowser2 browser{.BrowserCallback = [](efi::FormBrowser2*, size_t*, char16_t*, efi::Boolean retrieve,
+                                                  const Guid*, const char16_t*) EFIAPI {
+    stored |= !retrieve;
+    return answer;
+  }};
+  ASSERT_TRUE(InstallProtocol(browser));
+  for (const Status probe : {Status::Success, Status::NotFound, Status::InvalidParameter, Status::WarnUnknownGlyph}) {
+    answer = probe;
+    stored = false;
+    EXPECT_EQ(SetBrowserVariableData({u"Held", kGuid}, Bytes{1}), probe);
+    EXPECT_FALSE(stored);
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/boot/legacy_groups.h"
 
 #include "engine/boot/boot_entries.h"
+#include "engine/variables/legacy_order.h"
 #include "engine/variables/option_storage.h"
 #include "engine/variables/variables.h"
 #include "forms/values/changes.h"
@@ -90,6 +91,20 @@ TEST_F(LegacyGroupsTest, DisabledDevicesAreStoredLastAndDoNotBoot) {
   EXPECT_EQ(firmware.variables.Get(kLegacyDevOrder), stored);
   EXPECT_EQ(PrepareBbsPriorities(Option(0)), Status::Success);
   EXPECT_THAT(Priorities({7, 5, 9, 1}), ElementsAre(0, efi::kBbsDoNotBoot, efi::kBbsDoNotBoot, efi::kBbsUnprioritized));
+}
+
+// A reader of the variable finds it as long as the working copy, with zeros where the groups that were left out lay.
+TEST_F(LegacyGroupsTest, TheStoredOrderKeepsItsSize) {
+  using enum BbsDeviceType;
+  Start({HardDrive, CdRom}, Groups({{HardDrive, {5, 7, 9}}, {CdRom, {3}}}));
+  firmware.variables.Put(kBootOrder, ElementBytes(Words{0}));
+  CurrentBbsGroupOption() = 0;
+  SetVariableAs(kLegacyDevOrderVariable, BootOptions().disabledMarker, LegacyGroup::kHeaderSize + 2 * 2);
+  EXPECT_EQ(SaveLegacyDevOrder(), Status::Success);
+  Bytes stored = Groups({{HardDrive, {5, 7, 0xFF09}}});
+  stored.resize(Groups({{HardDrive, {5, 7, 9}}, {CdRom, {3}}}).size());
+  EXPECT_EQ(firmware.variables.Get(kLegacyDevOrder), stored);
+  EXPECT_EQ(WorkingVariables()[kLegacyDevOrderVariable].size(), stored.size());
 }
 
 TEST_F(LegacyGroupsTest, SyncMatchesOptionsAndReviewsDisabledDevices) {

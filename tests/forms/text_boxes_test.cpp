@@ -3,6 +3,8 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/text/post_messages.h"
 #include "tests/forms/console_fixture.h"
+#include "uefi/platform/pointer.h"
+#include "uefi/protocol.h"
 #include "uefi/text.h"
 
 namespace forms {
@@ -74,6 +76,9 @@ TEST_F(TextBoxTest, ExtendedBoxChecksItsArguments) {
       {{.title = u"t", .message = u"m", .hotKeyCount = 1}, Status::InvalidParameter},
       {{.title = u"t", .message = u"m", .type = BoxType::Custom, .buttons = five, .buttonCount = 5},
        Status::Unsupported},
+      // The high nibble aligns the message; the buttons are in the low one.
+      {{.title = u"t", .message = u"m", .type = BoxType{0x14}}, Status::InvalidParameter},
+      {{.title = u"t", .message = u"m", .type = BoxType{0x24}, .buttons = five, .buttonCount = 5}, Status::Unsupported},
   };
   for (const auto& [request, status] : kCases) EXPECT_EQ(RunExtendedMessageBox(request, nullptr, nullptr), status);
 }
@@ -88,10 +93,13 @@ TEST_F(TextBoxTest, ExtendedBoxEndsByButtonHotKeyOrAnyKey) {
   keys.Type({ScanCode::F1, {ScanCode::F1, efi::kLeftAltPressed}});
   EXPECT_EQ(RunExtendedMessageBox(request, &answer, &pressed), Status::Success);
   EXPECT_EQ(pressed, hotKey);
-  keys.Then([&] { EXPECT_TRUE(Shows(u"─ Any key ─")); });
-  keys.Type({kEscape});
-  RunExtendedMessageBox({.title = u"t", .message = u"m", .legend = u"Any key"}, &answer, nullptr);
-  EXPECT_EQ(answer, 0xFF);
+  for (const BoxType noButtons : {BoxType::NoButtons, BoxType{0x10}, BoxType{0x20}}) {
+    keys.Then([&] { EXPECT_TRUE(Shows(u"─ Any key ─")); });
+    keys.Type({u'x'});
+    const engine::ExtendedMessageBox anyKey{.title = u"t", .message = u"m", .legend = u"Any key", .type = noButtons};
+    EXPECT_EQ(RunExtendedMessageBox(anyKey, &answer, nullptr), Status::Success);
+    EXPECT_EQ(answer, 0xFF);
+  }
 
   keys.Type({ScanCode::Right, ScanCode::Right, ScanCode::Right});
   keys.Then([&] { EXPECT_EQ(ColorsOf(u"Retry"), 0x4F); });
@@ -274,6 +282,115 @@ TEST_F(PostMenuTest, AnAbortKeyTakesThePlaceOfEsc) {
   keys.Type({ScanCode::F4});
   EXPECT_EQ(Run(), Status::Aborted);
   EXPECT_TRUE(stillOpen);
+}
+
+// The board's pointer. Once armed it holds one button after another, a reading each, and at the end of the list it
+// lets the keys that follow come.
+class ScriptedPointer : public efi::PointerProtocol, public fake::Single<ScriptedPointer> {
+ public:
+  ScriptedPointer() : efi::PointerProtocol{} {
+    Update = [](efi::PointerProtocol*) EFIAPI { return current->Next(); };
+    GetPosition = [](efi::PointerProtocol*, uint32_t* x, uint32_t* y, uint32_t* z) EFIAPI {
+      *x = current->x_, *y = current->y_, *z = 0;
+      return Status::Success;
+    };
+    SetArea = [](efi::PointerProtocol*, uint32_t, uint32_t, uint32_t, uint32_t) EFIAPI { return Status::Success; };
+    GetButton = [](efi::PointerProtocol*, efi::PointerButton* button) EFIAPI {
+      *button = current->held_;
+      return Status::Success;
+    };
+    installation_ = *Installation::Make(static_cast<efi::PointerProtocol&>(*this));
+    engine::GraphicsOutputInterface() = &fake::Firmware::current->display.protocol();
+  }
+
+  // Over the middle of that cell of the console, whose grid lies centred on the 1024 x 768 screen.
+  void Arm(engine::TextPoint cell, std::vector<efi::PointerButton> buttons, std::function<void()> then) {
+    const fake::TextConsole& console = fake::Firmware::current->console;
+    x_ = static_cast<uint32_t>((1024 - console.size().columns * 8) / 2 + cell.column * 8 + 4);
+    y_ = static_cast<uint32_t>((768 - console.size().rows * 19) / 2 + cell.row * 19 + 9);
+    buttons_ = std::move(buttons);
+    then_ = std::move(then);
+    next_ = 0;
+  }
+
+ private:
+  Status Next() {
+    if (next_ < buttons_.size()) {
+      held_ = buttons_[next_++];
+    } else if (then_) {
+      std::exchange(then_, nullptr)();
+    }
+    return Status::Success;
+  }
+
+  std::vector<efi::PointerButton> buttons_;
+  std::function<void()> then_;
+  size_t next_ = 0;
+  efi::PointerButton held_ = efi::PointerButton::None;
+  uint32_t x_ = 0;
+  uint32_t y_ = 0;
+  Installation installation_;
+};
+
+constexpr engine::TextPoint kScreenCorner{0, 0};
+const std::vector<efi::PointerButton> kLeftClick{efi::PointerButton::Left, efi::PointerButton::None,
+                                                 efi::PointerButton::None};
+const std::vector<efi::PointerButton> kRightClick{efi::PointerButton::Right, efi::PointerButton::None};
+const std::vector<efi::PointerButton> kLeftPress{efi::PointerButton::Left};
+
+// Beside the menu a click or a right click is an Esc while the graphical setup runs, and nothing otherwise.
+TEST_F(PostMenuTest, APointerBesideTheMenuIsEscWhileSetupRuns) {
+  using engine::EngineState;
+  const struct {
+    const char* what;
+    EngineState state;
+    bool besideTheMenu;
+    std::vector<efi::PointerButton> buttons;
+    Status result;
+  } kCases[] = {
+      {"click beside", EngineState::GraphicalSetup, true, kLeftClick, Status::Aborted},
+      {"right click beside", EngineState::GraphicalSetup, true, kRightClick, Status::Aborted},
+      {"button held beside", EngineState::GraphicalSetup, true, kLeftPress, Status::Success},
+      {"click on the menu", EngineState::GraphicalSetup, false, kLeftClick, Status::Success},
+      {"click beside at power-on", EngineState::BootSelectionReady, true, kLeftClick, Status::Success},
+  };
+  Add(u"first");
+  Add(u"second");
+  ScriptedPointer pointer;
+  for (const auto& test : kCases) {
+    engine::Engine().state = test.state;
+    keys.Then([&] {
+      pointer.Arm(test.besideTheMenu ? kScreenCorner : PositionOf(u"second"), test.buttons,
+                  [&] { keys.Type({kEnter}); });
+    });
+    EXPECT_EQ(Run(), test.result) << test.what;
+  }
+}
+
+// A click beside the field that is being edited takes back what was typed into it since its last Enter.
+TEST_F(InputDialogTest, APointerBesideTheFieldUndoesItsEdit) {
+  const struct {
+    const char* what;
+    std::initializer_list<fake::Key> typed;
+    bool besideTheField;
+    std::initializer_list<fake::Key> then;
+    std::u16string stored;
+  } kCases[] = {
+      {"click beside", {u'2'}, true, {kEnter, kEnter, kEnter}, u"1|"},
+      {"click on the field", {u'2'}, false, {kEnter, kEnter, kEnter}, u"12|"},
+      {"after an Enter", {u'2', kEnter, u'x'}, true, {kEnter, kEnter}, u"12|"},
+  };
+  ScriptedPointer pointer;
+  for (const auto& test : kCases) {
+    std::copy_n(u"1", 2, pin);
+    name[0] = 0;
+    keys.Type(test.typed);
+    keys.Then([&] {
+      pointer.Arm(test.besideTheField ? kScreenCorner : PositionOf(u"[12"), kLeftClick, [&] { keys.Type(test.then); });
+    });
+    EXPECT_EQ(Run(), Status::Success) << test.what;
+    EXPECT_EQ(std::u16string(pin) + u'|' + name, test.stored) << test.what;
+  }
 }
 
 }  // namespace
