@@ -11,6 +11,7 @@
 #include "pages/dialogs/setup_actions.h"
 #include "pages/favorites/tree_map_page.h"
 #include "pages/graphical_run.h"
+#include "pages/screen_stack.h"
 #include "pages/tools/screen_capture.h"
 #include "ui/application.h"
 #include "ui/widgets/pointer_overlay.h"
@@ -63,6 +64,7 @@ class WidgetHost final : public ui::IWidgetHost {
   void ReportInvalidRange(ui::WidgetItem*) override { pages::RunMessageBox({Str::Error, Str::InvalidInputRange}); }
   void ReportLineLimit() override { pages::ShowNotice({Str::LineLimitTitle, Str::LineLimit}); }
   void SetBoardStepKey(ui::StepKey key) override { pages::BoardStepKey() = key; }
+  void RefreshFirstStateImage() override { pages::RefreshFirstStateImage(); }
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ class IWidgetHost {
   virtual void ReportLineLimit() = 0;
   // "+" and "-" commit a string as Enter does. The board learns which key it was while the commit lasts.
   virtual void SetBoardStepKey(StepKey key) = 0;
+  // The on-screen keyboard drew part of a picture before it had drawn a whole one: the first state image down the
+  // first children of the current page is brought up to date.
+  virtual void RefreshFirstStateImage() = 0;
 };
 
 enum class InputPanelMode : uint8_t { Decimal = 1, Hexadecimal, Text };
