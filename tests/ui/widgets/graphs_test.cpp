@@ -104,6 +104,41 @@ TEST_F(GraphTest, TheProgressLineNeitherWrapsNorPassesItsEnd) {
   }
 }
 
+// A stub until a value comes; a new width stretches the bar over the track until the next value.
+TEST_F(GraphTest, TheProgressLineIsAStubUntilItsValueAndALineAfterANewWidth) {
+  auto& line = page->GetInnerContainer().Add<CProgressLine>();
+  line.ApplyAttributes({{Attribute::Height, 8}});
+  const struct {
+    std::function<void()> step;
+    int width;
+  } kSteps[] = {
+      {[] {}, 2},
+      {[&] {
+         line.ApplyAttributes({{Attribute::Width, 202}});
+       },
+       201},
+      {[&] { line.SetValue(uint64_t{50}); }, 100},
+      {[&] {
+         line.ApplyAttributes({{Attribute::Width, 102}});
+       },
+       101},
+      {[&] {
+         line.SetValue(Progress{1, 3});
+       },
+       33},
+      {[&] { line.SetValue({}); }, 33},
+      {[&] {
+         line.ApplyAttributes({{Attribute::Height, 12}});
+       },
+       33},
+  };
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    kSteps[i].step();
+    EXPECT_EQ(line.GetBar().GetWidth(), kSteps[i].width) << "step " << i;
+  }
+  EXPECT_EQ(line.GetBar().GetHeight(), 10);
+}
+
 TEST_F(GraphTest, SamplesEnterAtTheRightAndStayInsideTheGraph) {
   const Rect area = Rect::At({100, 100}, {50, 80});
   auto& graph = Add<CMiniGraph>(*page, area);
