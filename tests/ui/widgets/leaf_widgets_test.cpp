@@ -113,7 +113,7 @@ TEST_F(WidgetTest, ValueRowTellsRemovingFromOpening) {
   EXPECT_THAT(Take(), ElementsAre(0, 3, 0, 3));
 }
 
-TEST_F(WidgetTest, ImageLaysItsHoverPictureOverOnlyWhileThePointerIsThere) {
+TEST_F(WidgetTest, ImageLaysItsHoverPictureOverWhenThePointerComesAndKeepsIt) {
   auto& image = Add<CStateImageView>(
       *page, kBox, {{Attribute::NormalPicture, Picture::AddMark}, {Attribute::HoverPicture, Picture::AddMarkHover}});
   const Point middle = CenterOf(image.GetElement());
@@ -123,7 +123,10 @@ TEST_F(WidgetTest, ImageLaysItsHoverPictureOverOnlyWhileThePointerIsThere) {
   MoveTo(middle);
   EXPECT_EQ(ColorAt(middle), kAccentColor);
   MoveTo({0, 0});
-  EXPECT_EQ(ColorAt(middle), normal);
+  EXPECT_EQ(ColorAt(middle), kAccentColor);
+  image.ApplyAttributes({{Attribute::HoverPicture, 0}});
+  Settle();
+  EXPECT_EQ(ColorAt(middle), normal) << "a style without a hover picture takes it away";
 }
 
 // A page of settings as the setup builds it, for the eye and for the painter.
