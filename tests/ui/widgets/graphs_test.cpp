@@ -184,6 +184,26 @@ TEST_F(GraphTest, AnAnimatedImageGoesRoundItsFramesAndComesToRestUpright) {
   EXPECT_EQ(picture.GetRotation(), 0);
 }
 
+TEST_F(GraphTest, AnAnimatedImageStepsAtTheIntervalOfItsModeNumber) {
+  auto& image = Add<CAnimatedImage>(*page, Rect::Of({31, 31}));
+  uint64_t steps = 0;
+  image.SetStepCallback([&](uint64_t count) { steps = count; });
+  const std::pair<uint8_t, std::chrono::milliseconds> kModes[] = {
+      {0, 33ms}, {1, 33ms}, {2, 33ms}, {3, 33ms}, {4, 500ms}, {5, 62ms}, {7, 62ms} /* unchanged */,
+  };
+  for (const auto& [mode, interval] : kModes) {
+    image.SetFrameInterval(FrameInterval::Steady);
+    image.SetFrameInterval(static_cast<FrameInterval>(mode));
+    image.SetRunning(true);
+    RunFor(interval - 1ms);
+    EXPECT_EQ(steps, 0u) << int(mode);
+    RunFor(1ms);
+    EXPECT_EQ(steps, 1u) << int(mode);
+    image.SetRunning(false);
+    steps = 0;
+  }
+}
+
 TEST_F(GraphTest, ASlideEndsOnTheNewPictureAloneAlsoWhenAnotherCutsIn) {
   auto& image = Add<CSlidingImage>(*page, Rect::Of({18, 18}), {{Attribute::NormalPicture, Picture::TickBox}});
   Settle();
