@@ -35,7 +35,9 @@ inline constexpr auto kQuestionNode = Extend(TreeMapRow(445), {{Attribute::TextX
                                                                {Attribute::CollapsedPicture, Picture::TreeCollapsed},
                                                                {Attribute::ActionPicture, Picture::AddMark},
                                                                {Attribute::HoverActionPicture, Picture::AddMarkHover}});
-inline constexpr auto kFavoriteRow = TreeMapRow(362);
+inline constexpr auto kFavoriteRow = Extend(
+    TreeMapRow(362),
+    {{Attribute::IndicatorPicture, Picture::RemoveMark}, {Attribute::HoverIndicatorPicture, Picture::RemoveMarkHover}});
 
 constexpr auto ToolButton(Picture picture, Picture lit) {
   return Make({{Attribute::Width, 24},

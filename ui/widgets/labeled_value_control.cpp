@@ -8,6 +8,9 @@ namespace {
 constexpr int kRightEndWidth = 23;
 constexpr Size kIndicatorSize = {10, 10};
 constexpr int kIndicatorMargin = 5;
+// The pointer lights the indicator a little below its middle too, where a finger's pointer tends to rest.
+constexpr int kIndicatorZoneAbove = 5;
+constexpr int kIndicatorZoneBelow = 10;
 constexpr uint8_t kMarkedTextAlpha = 100;
 
 }  // namespace
@@ -45,8 +48,10 @@ void CLabeledValueControl::Arrange() {
 void CLabeledValueControl::UpdateVisualState() {
   CCaptionedWidget::UpdateVisualState();
   GetTextPart().SetAlpha(LooksMarked() ? kMarkedTextAlpha : kOpaque);
-  const OptionalPicture& picture = pointerAtRightEnd_ ? hoverIndicatorPicture_ : indicatorPicture_;
-  ShowPicture(indicator_, IsHovered() && IsEnabled() ? picture : std::nullopt);
+  // The indicator needs both of its pictures.
+  const bool present = indicatorPicture_ && hoverIndicatorPicture_;
+  const OptionalPicture& picture = pointerOnIndicator_ ? hoverIndicatorPicture_ : indicatorPicture_;
+  ShowPicture(indicator_, present && IsHovered() && IsEnabled() ? picture : std::nullopt);
 }
 
 void CLabeledValueControl::OnClick(const PointerEvent& event) {
@@ -58,7 +63,7 @@ void CLabeledValueControl::OnAuxiliaryPointer(const PointerEvent& event) {
 }
 
 void CLabeledValueControl::OnPointerEnter(const PointerEvent& event) {
-  pointerAtRightEnd_ = IsAtRightEnd(event);
+  pointerOnIndicator_ = IsOnIndicator(event);
   CWidget::OnPointerEnter(event);
   UpdateVisualState();
   CControl::OnPointerEnter(event);  // The container has been entered too.
@@ -83,9 +88,20 @@ bool CLabeledValueControl::OnKey(KeyAction action) {
   }
 }
 
+// Both zones include their right and bottom edges, in the content's coordinates.
 bool CLabeledValueControl::IsAtRightEnd(const PointerEvent& event) const {
-  const int right = GetPadding().x + GetContent().GetWidth();
-  return right - kRightEndWidth < event.x && event.x <= right;
+  const Point at = Point{event.x, event.y} - GetPadding();
+  const Size content = GetContent().GetSize();
+  return content.width - kRightEndWidth < at.x && at.x <= content.width && 0 < at.y && at.y <= content.height;
+}
+
+bool CLabeledValueControl::IsOnIndicator(const PointerEvent& event) const {
+  const Point at = Point{event.x, event.y} - GetPadding();
+  const Size content = GetContent().GetSize();
+  const int end = content.width - kIndicatorMargin;
+  const int middle = content.height / 2;
+  return end - kIndicatorSize.width < at.x && at.x <= end && middle - kIndicatorZoneAbove < at.y &&
+         at.y <= middle + kIndicatorZoneBelow;
 }
 
 void CLabeledValueControl::ReportAction(RowAction action) {

@@ -113,6 +113,34 @@ TEST_F(WidgetTest, ValueRowTellsRemovingFromOpening) {
   EXPECT_THAT(Take(), ElementsAre(0, 3, 0, 3));
 }
 
+// The indicator shows only with both of its pictures, and lights over its zone, edges included.
+TEST_F(WidgetTest, ValueRowLightsItsIndicatorOverItsZone) {
+  auto& row = AddText<CLabeledValueControl>(*page, kBox, u"Fan speed",
+                                            {{Attribute::IndicatorPicture, Picture::RemoveMark},
+                                             {Attribute::HoverIndicatorPicture, Picture::RemoveMarkHover}});
+  auto& bare = AddText<CLabeledValueControl>(*page, kBox.Moved({0, 50}), u"Fan speed");
+  const struct {
+    Point at;
+    bool lit;
+  } kCases[] = {
+      {{190, 15}, true},  {{195, 25}, true},  {{186, 11}, true},  {{185, 15}, false},
+      {{196, 15}, false}, {{190, 10}, false}, {{190, 26}, false},
+  };
+  for (const auto& [at, lit] : kCases) {
+    MoveTo(At(row, at));
+    EXPECT_NE(Showing(row, lit ? Picture::RemoveMarkHover : Picture::RemoveMark), nullptr) << at.x << ", " << at.y;
+    MoveTo(At(bare, at));
+    EXPECT_EQ(Showing(bare, Picture::RemoveMarkHover), nullptr);
+    EXPECT_EQ(Showing(bare, Picture::RemoveMark), nullptr);
+  }
+  const CElement* indicator = Showing(bare, Picture::RemoveMark);
+  EXPECT_EQ(indicator, nullptr);
+  MoveTo(At(row, {150, 15}));
+  indicator = Showing(row, Picture::RemoveMark);
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_EQ(indicator->GetAbsolutePosition(), At(row, {185, 10}));
+}
+
 TEST_F(WidgetTest, ImageLaysItsHoverPictureOverWhenThePointerComesAndKeepsIt) {
   auto& image = Add<CStateImageView>(
       *page, kBox, {{Attribute::NormalPicture, Picture::AddMark}, {Attribute::HoverPicture, Picture::AddMarkHover}});

@@ -1,7 +1,6 @@
 #include <random>
 
 #include "tests/ui/widgets/widget_fixture.h"
-#include "ui/imaging/image_cache.h"
 #include "ui/screen_scale.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/grid_container.h"
@@ -144,20 +143,6 @@ class TreeTest : public VerticalListTest {
                             {Attribute::HoverActionPicture, Picture::AddMarkHover}});
     }
     return node;
-  }
-  // The element of the node's header that shows the picture, if one does.
-  static const CElement* Showing(const CTreeNodeContainer& node, Picture picture) {
-    const Ref<Image> image = GetImageByResource(picture);
-    std::vector<const CElement*> pending = {&node.GetElement()};
-    while (!pending.empty()) {
-      const CElement* element = pending.back();
-      pending.pop_back();
-      if (element->IsVisible() && element->ShowsPicture() && element->GetImage() == image) return element;
-      for (const CElement& child : element->Children()) {
-        if (OwnerAs<CTreeNodeContainer>(&child) == nullptr) pending.push_back(&child);
-      }
-    }
-    return nullptr;
   }
   static std::u16string FocusedText() { return TextsIn(*GetFocusManager().GetFocus()).front(); }
   std::u16string Walk(Scan key, int times) {

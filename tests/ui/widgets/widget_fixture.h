@@ -5,6 +5,7 @@
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/focus_manager.h"
+#include "ui/imaging/image_cache.h"
 #include "ui/widgets/page_container.h"
 #include "ui/widgets/widget_host.h"
 
@@ -82,6 +83,20 @@ class WidgetTest : public UiTest, public WidgetItem {
   }
   static bool HasFocus(const CWidget& widget) { return GetFocusManager().GetFocus() == &widget.GetElement(); }
   static Point At(const CWidget& widget, Point offset) { return widget.GetElement().GetAbsolutePosition() + offset; }
+  // The visible element of the widget's own that shows the picture, if one does; controls within are not looked into.
+  static const CElement* Showing(const CWidget& widget, Picture picture) {
+    const Ref<Image> image = GetImageByResource(picture);
+    std::vector<const CElement*> pending = {&widget.GetElement()};
+    while (!pending.empty()) {
+      const CElement* element = pending.back();
+      pending.pop_back();
+      if (element->IsVisible() && element->ShowsPicture() && element->GetImage() == image) return element;
+      for (const CElement& child : element->Children()) {
+        if (!child.GetOwner()) pending.push_back(&child);
+      }
+    }
+    return nullptr;
+  }
 
   // The numbers that have been reported with that code since the last call.
   std::vector<uint64_t> Take(ItemEvent code = ItemEvent::Activated) {
