@@ -211,11 +211,20 @@ TEST_F(FormTest, IsPaintedTheSameStepByStepAsAtOnce) {
   for (int i = 0; i < 8; ++i) AddRow(Numbered(u"Fact", i));
 
   auto& tree = Add<CVerticalListContainer>(*page, Rect::At({670, 20}, {330, 200}));
+  const AttributeRecord kNodePictures[] = {{Attribute::ExpandedPicture, Picture::TreeExpanded},
+                                           {Attribute::CollapsedPicture, Picture::TreeCollapsed},
+                                           {Attribute::ActionPicture, Picture::AddMark},
+                                           {Attribute::HoverActionPicture, Picture::AddMarkHover}};
   auto& branch = AddText<CTreeNodeContainer>(tree, {}, u"Processor", {kInteractive, {Attribute::Expandable, true}});
   auto& leaf = AddText<CTreeNodeContainer>(branch, {}, u"Cores", {kInteractive});
-  AddText<CTreeNodeContainer>(branch, {}, u"Caches", {kInteractive, {Attribute::Expandable, true}});
+  auto& caches = AddText<CTreeNodeContainer>(branch, {}, u"Caches", {kInteractive, {Attribute::Expandable, true}});
+  for (CWidget* node : {static_cast<CWidget*>(&branch), static_cast<CWidget*>(&leaf), static_cast<CWidget*>(&caches)}) {
+    node->ApplyAttributes(kNodePictures);
+  }
   branch.Expand();
-  auto& favorite = AddText<CLabeledValueControl>(*page, Rect::At({670, 240}, {310, 24}), u"Base clock");
+  auto& favorite = AddText<CLabeledValueControl>(*page, Rect::At({670, 240}, {310, 24}), u"Base clock",
+                                                 {{Attribute::IndicatorPicture, Picture::RemoveMark},
+                                                  {Attribute::HoverIndicatorPicture, Picture::RemoveMarkHover}});
   const AttributeRecord kFramed[] = {{Attribute::FrameFill, true}, {Attribute::FrameStroke, true}};
   auto& ok = AddText<CButton>(*page, Rect::At({670, 290}, {130, 38}), u"Ok", {kFramed[0], kFramed[1]});
   AddText<CButton>(*page, Rect::At({810, 290}, {130, 38}), u"Cancel", {kFramed[0], kFramed[1]});
