@@ -12,6 +12,7 @@
 #include "pages/favorites/tree_map_page.h"
 #include "pages/graphical_run.h"
 #include "pages/screen_stack.h"
+#include "pages/theme/common_styles.h"
 #include "pages/tools/screen_capture.h"
 #include "ui/application.h"
 #include "ui/widgets/pointer_overlay.h"
@@ -76,6 +77,8 @@ void BindPageSeams() {
   Seam<ui::IMainLoopClient>::Bind<MainLoop>();
   Seam<ui::IWidgetHost>::Bind<WidgetHost>();
   ui::BindPointerOverlay();
+  // Not a seam, but what the pages' widgets start from.
+  ui::SetWidgetColors(pages::style::kWidgetColors);
 }
 
 }  // namespace driver

@@ -190,6 +190,7 @@ void AddContainers(CElement& page) {
 }  // namespace
 
 CElement& BuildGallery(CElement& parent) {
+  SetWidgetColors(kScreenColors);
   const LayoutBatch batch;
   CElement& page = Add<CPageContainer>(parent, {}, parent.GetSize(), {{Attribute::Background, kPaper}}).GetElement();
   AddEntryWidgets(page);

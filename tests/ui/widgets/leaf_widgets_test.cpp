@@ -7,6 +7,7 @@
 #include "ui/widgets/grid_container.h"
 #include "ui/widgets/labeled_value_control.h"
 #include "ui/widgets/state_image_view.h"
+#include "ui/widgets/static_text.h"
 #include "ui/widgets/tree_node_container.h"
 #include "ui/widgets/vertical_list_container.h"
 
@@ -111,6 +112,28 @@ TEST_F(WidgetTest, ValueRowTellsRemovingFromOpening) {
   Press(Scan::Delete);
   Press(Scan::F4);
   EXPECT_THAT(Take(), ElementsAre(0, 3, 0, 3));
+}
+
+// Without a theme, a widget's text is dark, and a frame that its style turns on is white, the accent under the focus
+// and the pointer, over a faint white fill.
+TEST_F(WidgetTest, WithoutAThemeWidgetsHaveThePlainColours) {
+  SetWidgetColors({});
+  const AttributeRecord kFramed[] = {{Attribute::FrameFill, true}, {Attribute::FrameStroke, true}};
+  auto& text = AddText<CStaticText>(*page, kBox, u"Plain", {kInteractive, kFramed[0], kFramed[1]});
+  Settle();
+  constexpr int kInset = 3;
+  const Rect frame = kBox.Grown(-kInset);
+  const int middle = kBox.top + kBox.Height() / 2;
+  EXPECT_EQ(ColorAt({frame.left - 1, middle}), kWhite);
+  // A fifth of the way from the paper to white, in each channel.
+  const Color fill = ColorAt({frame.right - 10, middle});
+  for (const int shift : {0, 8, 16}) {
+    const int paper = (kPaper >> shift) & 0xff;
+    EXPECT_NEAR((fill >> shift) & 0xff, paper + (0xff - paper) * 0x33 / 0xff, 1) << shift;
+  }
+  EXPECT_EQ(FindText(u"Plain")->GetForegroundColor(), 0xff404040);
+  Focus(text);
+  EXPECT_EQ(ColorAt({frame.left - 1, middle}), kAccentColor);
 }
 
 // The indicator shows only with both of its pictures, and lights over its zone, edges included.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/widgets/gallery.h"
 #include "ui/focus_manager.h"
 #include "ui/imaging/image_cache.h"
 #include "ui/widgets/page_container.h"
@@ -30,6 +31,7 @@ class WidgetTest : public UiTest, public WidgetItem {
 
   void SetUp() override {
     UiTest::SetUp();
+    SetWidgetColors(kScreenColors);
     Root().SetBackgroundColor(kPaper);
     GetPointerElement().SetVisible(false);
     page = &Add<CPageContainer>(Root(), Root().GetBounds());
