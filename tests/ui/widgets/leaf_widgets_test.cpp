@@ -23,6 +23,9 @@ TEST_F(WidgetTest, StaticTextTakesTheSizeOfItsText) {
   auto& text = AddText<CStaticText>(*page, Rect::Of({150, 0}), u"One line",
                                     {kAutoHeight, {Attribute::MinimumHeight, 40}, {Attribute::PaddingY, 2}});
   EXPECT_EQ(text.GetElement().GetHeight(), 40);
+  text.ApplyAttributes({{Attribute::PaddingY, 10}});
+  EXPECT_EQ(text.GetElement().GetHeight(), 40) << "a label lower than the minimum takes no padding";
+  text.ApplyAttributes({{Attribute::PaddingY, 2}});
   text.SetValue(u"One\ntwo\nthree");
   EXPECT_EQ(text.GetElement().GetHeight(), 3 * 20 + 4 + 2 * 2);
   text.SetValue(u"");
