@@ -5,8 +5,6 @@
 namespace ui {
 namespace {
 
-// The glow fades out this far short of the element's edge.
-constexpr int kGlowClearance = 2;
 constexpr int kBorderWidth = 1;
 
 }  // namespace

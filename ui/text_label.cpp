@@ -12,8 +12,6 @@ namespace {
 
 // Added to the height of a label that sizes itself.
 constexpr int kHeightAllowance = 4;
-// The glow fades out this far short of the room made for it.
-constexpr int kGlowClearance = 2;
 
 int AlignedOffset(Alignment alignment, int room) {
   if (alignment == Alignment::Center) return room / 2;

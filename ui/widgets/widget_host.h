@@ -14,7 +14,8 @@ class IWidgetHost {
  public:
   virtual ~IWidgetHost() = default;
 
-  // Tells the user "Invalid Input Range", then shows the current page again with the focus on `item`.
+  // Tells the user "Invalid Input Range". The focus comes back to `item` as the message closes, as it does after any
+  // popup.
   virtual void ReportInvalidRange(WidgetItem* item) = 0;
   // Tells the user that a text area takes no more lines.
   virtual void ReportLineLimit() = 0;
