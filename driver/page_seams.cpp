@@ -11,6 +11,8 @@
 #include "pages/dialogs/setup_actions.h"
 #include "pages/favorites/tree_map_page.h"
 #include "pages/graphical_run.h"
+#include "pages/screen_stack.h"
+#include "pages/theme/common_styles.h"
 #include "pages/tools/screen_capture.h"
 #include "ui/application.h"
 #include "ui/widgets/pointer_overlay.h"
@@ -63,6 +65,7 @@ class WidgetHost final : public ui::IWidgetHost {
   void ReportInvalidRange(ui::WidgetItem*) override { pages::RunMessageBox({Str::Error, Str::InvalidInputRange}); }
   void ReportLineLimit() override { pages::ShowNotice({Str::LineLimitTitle, Str::LineLimit}); }
   void SetBoardStepKey(ui::StepKey key) override { pages::BoardStepKey() = key; }
+  void RefreshFirstStateImage() override { pages::RefreshFirstStateImage(); }
 };
 
 }  // namespace
@@ -74,6 +77,8 @@ void BindPageSeams() {
   Seam<ui::IMainLoopClient>::Bind<MainLoop>();
   Seam<ui::IWidgetHost>::Bind<WidgetHost>();
   ui::BindPointerOverlay();
+  // Not a seam, but what the pages' widgets start from.
+  ui::SetWidgetColors(pages::style::kWidgetColors);
 }
 
 }  // namespace driver

@@ -81,6 +81,7 @@ class PageItemNode final : public ui::RefCounted, public ui::Watchable, public u
   // Takes the node out of its tree but leaves its widgets on screen, as a mere picture, for as long as it is held.
   void Retire();
 
+  WidgetKind GetWidgetKind() const { return widgetKind_; }
   PageItemNode* GetParent() const { return parent_; }
   PageItemNode& GetRoot();
   const std::vector<ui::Ref<PageItemNode>>& GetChildren() const { return children_; }

@@ -133,6 +133,14 @@ void RefreshTopScreen() {
   if (PageItemNode* top = TopScreen()) top->Refresh();
 }
 
+void RefreshFirstStateImage() {
+  PageItemNode* node = CurrentPage();
+  while (node && node->GetWidgetKind() != WidgetKind::StateImage) {
+    node = node->GetChildren().empty() ? nullptr : node->GetChildren().front().get();
+  }
+  if (node) node->Refresh();
+}
+
 void RebuildFocusList() {
   ui::CFocusManager& focusManager = ui::GetFocusManager();
   const ui::WeakRef<ui::CElement> focused = focusManager.GetFocus();

@@ -28,6 +28,8 @@ bool IsModalPopupRunning();
 
 // Brings the top screen up to date with everything that it shows.
 void RefreshTopScreen();
+// Brings up to date the first state image that the current page's first children lead to, if they lead to one.
+void RefreshFirstStateImage();
 // After nodes of the top screen were added or removed.
 void RebuildFocusList();
 // Gives the focus to the node, or to the first widget under it that takes it, and scrolls that into view.

@@ -115,6 +115,7 @@ void CApplication::DispatchKey(const efi::KeyData& key) {
 void CApplication::SetPointerDevice(std::optional<PointerDevice> device) {
   pointerDevice_ = device;
   leftHeld_ = false;
+  rightHeld_ = false;
 }
 
 bool CApplication::PollPointer() {
@@ -132,17 +133,31 @@ bool CApplication::PollPointer() {
   return true;
 }
 
+// One button is held at a time: a reading of the other releases the first after pressing the second.
 void CApplication::DispatchPointer(efi::PointerButton button) {
   CPointerRouter& router = GetPointerRouter();
   // Settled first: a handler may run a modal loop, which reads the pointer too.
-  const bool wasHeld = std::exchange(leftHeld_, button == efi::PointerButton::Left);
-  if (leftHeld_) return wasHeld ? DispatchMove() : router.OnLeftDown(pointerPosition_);
+  const bool wasLeft = std::exchange(leftHeld_, button == efi::PointerButton::Left);
+  const bool wasRight = std::exchange(rightHeld_, button == efi::PointerButton::Right);
+  if (leftHeld_ || rightHeld_) {
+    if (leftHeld_ ? wasLeft : wasRight) {
+      DispatchMove();
+    } else if (leftHeld_) {
+      router.OnLeftDown(pointerPosition_);
+    } else {
+      router.OnRightDown(pointerPosition_);
+    }
+    if (leftHeld_ && wasRight) router.OnRightUp(pointerPosition_);
+    if (rightHeld_ && wasLeft) router.OnLeftUp(pointerPosition_);
+    return;
+  }
 
   const bool auxiliary = button == efi::PointerButton::Auxiliary;
   if (auxiliary) router.CancelClick();
-  if (wasHeld) router.OnLeftUp(pointerPosition_);
-  if (auxiliary) return router.OnAuxiliaryEvent(pointerPosition_);
-  DispatchMove();
+  if (wasLeft) router.OnLeftUp(pointerPosition_);
+  if (auxiliary) router.OnAuxiliaryEvent(pointerPosition_);
+  if (wasRight) router.OnRightUp(pointerPosition_);
+  if (!auxiliary) DispatchMove();
 }
 
 void CApplication::DispatchMove() {
@@ -168,10 +183,12 @@ void CApplication::CancelPointerListeners() {
   }
   GetPointerRouter().CancelClick();
   GetPointerRouter().OnLeftUp(pointerPosition_);
+  if (rightHeld_) GetPointerRouter().OnRightUp(pointerPosition_);
 }
 
 void CApplication::ClearHeldPointerButton() {
   if (std::exchange(leftHeld_, false)) CancelPointerListeners();
+  if (std::exchange(rightHeld_, false)) GetPointerRouter().OnRightUp(pointerPosition_);
 }
 
 CApplication& GetApplication() { return ModuleState<CApplication>(); }

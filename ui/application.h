@@ -69,6 +69,7 @@ class CApplication {
   std::optional<PointerDevice> pointerDevice_;
   Point pointerPosition_;
   bool leftHeld_ = false;
+  bool rightHeld_ = false;
   std::vector<WeakRef<IPointerListener>> pointerListeners_;
 };
 

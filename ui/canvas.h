@@ -19,7 +19,7 @@ enum class GradientDirection : uint8_t { Horizontal, Vertical };
 // The sigma that Skia wants for a blur of that radius.
 inline float BlurSigma(int radius) { return radius > 0 ? 0.57735f * radius + 0.5f : 0.0f; }
 
-// A glow is blurred over the room made for it, less this much, so that it fades out short of the room's edge.
+// How far short of the room made for it a glow fades out, for frames and for texts alike.
 inline constexpr int kGlowClearance = 2;
 
 class Canvas {
@@ -39,7 +39,8 @@ class Canvas {
   void FillRoundRect(const Rect& rect, int radius, Color color);
   // One pixel wide, on the outermost pixels of `rect`.
   void StrokeRoundRect(const Rect& rect, int radius, Color color);
-  // A blurred halo outside the shape.
+  // A blurred halo outside the shape. Its blur is kGlowClearance less than the room made for it, so that it fades out
+  // short of the room's edge.
   void DrawGlow(const Rect& rect, int radius, int blurRadius, Color color);
   void FillCircle(Point center, float radius, Color color);
   // Through the centres of the pixels named.

@@ -235,6 +235,8 @@ class CElement final : public RefCounted, public Watchable {
   void OnClick(const PointerEvent& event);
   void OnAuxiliaryPointer(const PointerEvent& event);
   void OnDragMove(const PointerEvent& event);
+  void OnRightDown(const PointerEvent& event);
+  void OnRightUp(const PointerEvent& event);
   bool OnKey(KeyAction action);
   void OnFocusIn();
   void OnFocusOut();

@@ -96,6 +96,14 @@ void CElement::OnDragMove(const PointerEvent& event) {
   if (owner_) Bubble(&CControl::OnDragMove, event);
 }
 
+void CElement::OnRightDown(const PointerEvent& event) {
+  if (owner_) Bubble(&CControl::OnRightDown, event);
+}
+
+void CElement::OnRightUp(const PointerEvent& event) {
+  if (owner_) Bubble(&CControl::OnRightUp, event);
+}
+
 bool CElement::OnKey(KeyAction action) {
   const Ref<CElement> self(this);
   return owner_ && owner_->OnKey(action);

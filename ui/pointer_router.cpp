@@ -33,8 +33,8 @@ void CPointerRouter::OnPointerMove(Point position) {
     CElement& left = *std::exchange(hovered_, nullptr);
     left.OnPointerLeave(EventFor(left, position, &left));
   }
-  if (captured_) {
-    captured_->OnDragMove(EventFor(*captured_, position, hit.get()));
+  if (const Ref<CElement> captured(GetCaptured()); captured) {
+    captured->OnDragMove(EventFor(*captured, position, hit.get()));
   } else if (hit && hit->IsShown()) {
     hovered_ = hit.get();
     hit->OnPointerEnter(EventFor(*hit, position, hit.get()));
@@ -67,6 +67,21 @@ void CPointerRouter::OnLeftUp(Point position) {
   if (!pressPosition || !IsNear(*pressPosition, position)) return;
   if (isPresent() && pressed != focus.GetFocus()) focus.SetFocus(pressed.get());
   if (isPresent()) pressed->OnClick(EventFor(*pressed, position, hit.get()));
+}
+
+void CPointerRouter::OnRightDown(Point position) {
+  CElement* hit = IsEnabled() ? root_->HitTest(position) : nullptr;
+  if (!hit) return;
+  rightCaptured_ = hit;
+  hit->OnRightDown(EventFor(*hit, position, hit));
+}
+
+// The release ends the capture: held on to the next left release, it would turn every move after a right click into a
+// drag of the element.
+void CPointerRouter::OnRightUp(Point position) {
+  rightCaptured_ = nullptr;
+  CElement* hit = IsEnabled() ? root_->HitTest(position) : nullptr;
+  if (hit) hit->OnRightUp(EventFor(*hit, position, hit));
 }
 
 void CPointerRouter::OnAuxiliaryEvent(Point position) {

@@ -16,6 +16,9 @@ class CPointerRouter {
   void OnPointerMove(Point position);
   void OnLeftDown(Point position);
   void OnLeftUp(Point position);
+  // The element under a right press takes the moves until the right button is released.
+  void OnRightDown(Point position);
+  void OnRightUp(Point position);
   void OnAuxiliaryEvent(Point position);
 
   // The release of the present press will be no click.
@@ -24,7 +27,8 @@ class CPointerRouter {
   void DropHover() { hovered_ = nullptr; }
 
   CElement* GetHovered() const { return hovered_.get(); }
-  CElement* GetCaptured() const { return captured_.get(); }
+  // The element of the left press, or else of the right one.
+  CElement* GetCaptured() const { return captured_ ? captured_.get() : rightCaptured_.get(); }
 
  private:
   bool IsEnabled() const { return root_.get() != nullptr; }
@@ -32,6 +36,8 @@ class CPointerRouter {
   WeakRef<CElement> root_;
   WeakRef<CElement> hovered_;
   WeakRef<CElement> captured_;
+  // Apart from the left press, whose release must reach its own element when the right button takes over.
+  WeakRef<CElement> rightCaptured_;
   std::optional<Point> pressPosition_;
 };
 

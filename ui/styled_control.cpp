@@ -3,6 +3,11 @@
 #include "ui/canvas.h"
 
 namespace ui {
+namespace {
+
+constexpr int kBorderWidth = 1;
+
+}  // namespace
 
 CStyledControl::CStyledControl(CElement& parent, Point padding, const FrameStyle& frame)
     : CControl(parent), content_(GetElement().AddChild()), padding_(padding), frame_(frame) {
@@ -37,10 +42,13 @@ CStyledControl::Trackers& CStyledControl::GetTrackers() {
 void CStyledControl::DrawFrame(Canvas& canvas) const {
   const CElement& element = GetElement();
   const Rect shape = Rect::Of(element.GetSize()).Grown(-frame_.inset);
-  if (element.HasGlow()) canvas.DrawGlow(shape, frame_.cornerRadius, frame_.inset - kGlowClearance, frame_.glowColor);
-  // The outline comes last, or an opaque fill would hide it.
-  if (element.HasFill()) canvas.FillRoundRect(shape, frame_.cornerRadius, frame_.fillColor);
-  if (element.HasBorder()) canvas.StrokeRoundRect(shape, frame_.cornerRadius, frame_.borderColor);
+  const int radius = frame_.cornerRadius;
+  // Glow, border, then fill. The border is a line along the outside of the shape, which the fill leaves to be seen.
+  if (element.HasGlow()) canvas.DrawGlow(shape, radius, frame_.inset - kGlowClearance, frame_.glowColor);
+  if (element.HasBorder()) {
+    canvas.StrokeRoundRect(shape.Grown(kBorderWidth), radius > 0 ? radius + kBorderWidth : 0, frame_.borderColor);
+  }
+  if (element.HasFill()) canvas.FillRoundRect(shape, radius, frame_.fillColor);
 }
 
 void CStyledControl::OnPointerDown(const PointerEvent& event) {

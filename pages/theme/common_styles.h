@@ -2,8 +2,13 @@
 #pragma once
 
 #include "pages/theme/style.h"
+#include "ui/widgets/widget_style.h"
 
 namespace pages::style {
+
+// What the screens' widgets have where their styles give no colour: the toolkit's light text, and no frame.
+inline constexpr ui::WidgetColors kWidgetColors = {
+    .text = {.normal = ui::kTextColor, .disabled = ui::kDisabledTextColor}, .stroke = {}, .fill = {}};
 
 inline constexpr auto kBackdrop = Filled(color::kBackdrop);
 inline constexpr auto kSurface = Filled(color::kSurface);

@@ -30,8 +30,14 @@ inline constexpr auto kCurrentPageButton = Extend(kPageButton, {{Attribute::Text
                                                                 {Attribute::FocusedTextColor, color::kAccent},
                                                                 {Attribute::HoverTextColor, color::kAccent},
                                                                 {Attribute::HoverFocusedTextColor, color::kAccent}});
-inline constexpr auto kQuestionNode = Extend(TreeMapRow(445), {{Attribute::TextX, 0}});
-inline constexpr auto kFavoriteRow = TreeMapRow(362);
+inline constexpr auto kQuestionNode = Extend(TreeMapRow(445), {{Attribute::TextX, 0},
+                                                               {Attribute::ExpandedPicture, Picture::TreeExpanded},
+                                                               {Attribute::CollapsedPicture, Picture::TreeCollapsed},
+                                                               {Attribute::ActionPicture, Picture::AddMark},
+                                                               {Attribute::HoverActionPicture, Picture::AddMarkHover}});
+inline constexpr auto kFavoriteRow = Extend(
+    TreeMapRow(362),
+    {{Attribute::IndicatorPicture, Picture::RemoveMark}, {Attribute::HoverIndicatorPicture, Picture::RemoveMarkHover}});
 
 constexpr auto ToolButton(Picture picture, Picture lit) {
   return Make({{Attribute::Width, 24},

@@ -2,10 +2,12 @@
 
 import struct
 
+from PIL import ImageChops
+
 from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
 from tools.disk_image import REMOVABLE_LOADER
-from tools.virtual_board import FIRMWARE
+from tools.virtual_board import BUILD, FIRMWARE
 
 
 def test_a_setting_changed_by_keyboard_is_stored_and_logged(machine):
@@ -127,3 +129,53 @@ def test_a_program_shows_its_forms_six_times_with_level_memory_use(machine):
         free_pages.append(int(machine.wait_for(r"form sent: success, free pages: (\d+)")[1]))
     # The pool hands out whole pages and keeps a few that are partly used.
     assert free_pages[1] - free_pages[-1] < 32, free_pages
+
+
+SCREENSHOTS = BUILD / "screenshots"
+FORM_VALUES = (500, 110, 830, 690)
+TALLER_THAN_A_ROW = 60
+
+
+def open_picker(machine, path):
+    """Enter opens the editor of the focused picker; returns where it lies, found as what changed on the screen."""
+    before = machine.screenshot().crop(FORM_VALUES)
+    machine.press("enter")
+
+    def editor(screen):
+        box = ImageChops.difference(screen.crop(FORM_VALUES), before).getbbox()
+        return box if box and box[3] - box[1] > TALLER_THAN_A_ROW else None
+
+    machine.wait_for_screen(editor, "the editor")
+    box = editor(machine.settled_screen(path))
+    return (box[0] + FORM_VALUES[0], box[1] + FORM_VALUES[1], box[2] + FORM_VALUES[0], box[3] + FORM_VALUES[1])
+
+
+def press_in(machine, area, *keys):
+    """Each key waits for the one before to change the editor, since setup drops type-ahead."""
+    for key in keys:
+        before = machine.screenshot().crop(area)
+        machine.press(key)
+        machine.wait_for_screen(lambda screen: ImageChops.difference(screen.crop(area), before).getbbox(), key)
+
+
+def test_the_clock_is_set_and_left_alone_with_the_keys_of_its_pickers(machine):
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Main")
+    setup.focus_row(machine, "System Date")
+    machine.skip_diagnostics()
+    editor = open_picker(machine, SCREENSHOTS / "date_picker_open.png")
+    # A day on, then Tab past the three fields to "Set", and Enter on it.
+    press_in(machine, editor, "up", "tab", "tab", "tab")
+    machine.settled_screen(SCREENSHOTS / "date_picker_on_set.png")
+    machine.press("enter")
+    assert machine.wait_for("setting changed: System Date: (.*)")[1] == "success"
+
+    setup.focus_row(machine, "System Time")
+    machine.skip_diagnostics()
+    editor = open_picker(machine, SCREENSHOTS / "time_picker_open.png")
+    # An hour on, then to "Set", and Right from there to "Cancel".
+    press_in(machine, editor, "up", "tab", "tab", "tab", "right")
+    machine.settled_screen(SCREENSHOTS / "time_picker_on_cancel.png")
+    machine.press("enter")
+    assert machine.wait_for("setting changed: System Time: (.*)")[1] != "success"

@@ -27,12 +27,14 @@ def test_the_gallery_leaks_nothing_and_takes_input(machine):
     # The pool takes whole pages and may keep a few. The host test of the gallery counts to the byte.
     assert pages <= 2 and (timers, animations) == (0, 0)
 
-    # Setup drops a key that arrives while it is busy with another, so each waits for what the last one shows.
-    day = (712, 156, 758, 180)
-    for act in (lambda: machine.click(800, 124), lambda: machine.press("up")):
-        before = machine.screenshot().crop(day)
+    # Setup drops a key that arrives while it is busy with another, so each waits for what the last one shows. A click
+    # gives the date picker the focus, and Enter opens its editor.
+    picker, day = (702, 112, 964, 136), (712, 156, 758, 180)
+    for act, area in ((lambda: machine.click(800, 124), picker), (lambda: machine.press("enter"), day),
+                      (lambda: machine.press("up"), day)):
+        before = machine.screenshot().crop(area)
         act()
-        machine.wait_for_screen(lambda screen: ImageChops.difference(screen.crop(day), before).getbbox())
+        machine.wait_for_screen(lambda screen: ImageChops.difference(screen.crop(area), before).getbbox())
     machine.press("enter")
     machine.wait_for("gallery: date 02/29/2024")
     machine.drag((90, 364), (90, 320))

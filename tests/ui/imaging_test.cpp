@@ -108,11 +108,19 @@ TEST_F(ImagingTest, SearchesTheOwnVolumeThenTheNamedOneThenAll) {
   first.Put(u"two", Bytes(1));
   second.Put(u"two", Bytes(2));
   second.Put(u"folder\\one", Bytes(2));
+  second.label = u"fs0 spare";
 
   const std::pair<std::string, uint64_t> kCases[] = {
       {"file://all", 3},
       {"file://two", 1},
       {"file://FS1:\\all", 2},
+      // The second volume's label begins with "fs0": it takes that name from the first volume.
+      {"file://fs0:\\two", 2},
+      {"file://fs0_sp:\\two", 2},
+      {"file://FS0:\\two", 1},
+      {"file://fs0 spare:\\two", 2},
+      {"file://fs0_other:\\two", 1},
+      {"file://fs1:\\", 0},
       {"file://folder\\one", 2},
       {"file://fs3:\\all", 0},
       {"file://folder", 0},
@@ -126,12 +134,42 @@ TEST_F(ImagingTest, SearchesTheOwnVolumeThenTheNamedOneThenAll) {
     EXPECT_EQ(stream ? stream->GetSize() : 0, size) << path;
   }
 
-  for (const char* path : {"file://all", "DroidSans.ttf"}) {
+  // A short read is reported as short.
+  const struct {
+    const char* path;
+    Status pastTheEnd;
+  } kStreams[] = {{"file://all", Status::NotFound}, {"DroidSans.ttf", Status::InvalidParameter}};
+  for (const auto& [path, pastTheEnd] : kStreams) {
+    SCOPED_TRACE(path);
     FileStream stream = *OpenFileStream(path);
+    const uint64_t size = stream.GetSize();
     Bytes into(10);
-    EXPECT_EQ(stream.Seek(stream.GetSize() + 1), Status::InvalidParameter);
-    EXPECT_EQ(stream.Seek(stream.GetSize() - 2), Status::Success);
-    EXPECT_EQ(*stream.Read(into), 2u) << path;
+    EXPECT_EQ(stream.Seek(size + 1), pastTheEnd);
+    EXPECT_EQ(stream.Seek(size - 2), Status::Success);
+    EXPECT_EQ(*stream.Read(into), 2u);
+
+    const struct {
+      uint64_t offset;
+      SeekOrigin origin;
+      Status status;
+      uint64_t position;
+    } kSeeks[] = {
+        {1, SeekOrigin::Start, Status::Success, 1},
+        {1, SeekOrigin::Current, Status::Success, 2},
+        {size - 2, SeekOrigin::Current, Status::Success, size},
+        {1, SeekOrigin::Current, pastTheEnd, size},
+        {0, SeekOrigin::Start, Status::Success, 0},
+        {UINT64_MAX, SeekOrigin::Current, pastTheEnd, 0},
+        {0, SeekOrigin::End, Status::Success, size},
+        {1, SeekOrigin::End, Status::Unsupported, size},
+    };
+    for (const auto& [offset, origin, status, position] : kSeeks) {
+      EXPECT_EQ(stream.Seek(offset, origin), status) << offset;
+      EXPECT_EQ(stream.GetPosition(), position) << offset;
+    }
+    // The volume's file was moved as well.
+    ASSERT_EQ(stream.Seek(1), Status::Success);
+    EXPECT_EQ(*stream.Read(into), std::min<uint64_t>(into.size(), size - 1));
   }
 }
 

@@ -25,6 +25,8 @@ class CProbe final : public CControl {
   void OnPointerEnter(const PointerEvent& event) override { Note("enter", event); }
   void OnPointerLeave(const PointerEvent& event) override { Note("leave", event); }
   void OnDragMove(const PointerEvent& event) override { Note("drag", event); }
+  void OnRightDown(const PointerEvent& event) override { Note("rdown", event); }
+  void OnRightUp(const PointerEvent& event) override { Note("rup", event); }
   void OnFocusIn() override { Note("in"); }
   void OnFocusOut() override { Note("out"); }
   void OnTimer() override { Note("timer"); }
@@ -90,7 +92,16 @@ TEST_F(InputTest, PointerReadingsBecomeEvents) {
       {"released 20 away", {{kA, kLeft}, {{130, 130}}}, "a.down b.outside a.up b.out a.in a.click a.enter "},
       {"released 21 away", {{kA, kLeft}, {{131, 110}}}, "a.down b.outside a.up a.enter "},
       {"capture", {{kA, kLeft}, {kB, kLeft}, {kB}}, "a.down a.leave a.drag b.outside a.up b.enter "},
-      {"a right click captures nothing", {{kA, kRight}, {kA, kNone}, {kB}}, "a.enter a.enter a.leave b.enter "},
+      {"a right click", {{kA, kRight}, {kA, kNone}, {kB}}, "a.rdown a.rup a.enter a.leave b.enter "},
+      {"a right press captures until its release",
+       {{kA, kRight}, {kB, kRight}, {kB}, {kA}},
+       "a.rdown a.leave a.drag b.rup b.enter b.leave a.enter "},
+      {"left held, then the right button",
+       {{kA, kLeft}, {kA, kRight}, {kA}},
+       "a.down a.rdown b.outside a.up b.out a.in a.click a.rup a.enter "},
+      {"right held, then the left button",
+       {{kA, kRight}, {kB, kLeft}, {kB}},
+       "a.rdown b.down b.rup b.up b.click a.leave b.enter "},
       {"auxiliary ends a drag",
        {{kA, kLeft}, {kA, PointerButton::Auxiliary}, {kA}},
        "a.down b.outside a.up a.aux a.enter "},
@@ -167,6 +178,16 @@ TEST_F(InputTest, CancellingEndsAPressWithoutAClickAndAnOverlayTakesTheButtons) 
   GetApplication().CancelPointerListeners();
   ButtonUp();
   EXPECT_EQ(Heard(), "a.enter a.down a.up a.enter ");
+
+  // A right press is ended too: the moves after it are no drag.
+  Add(Root(), "b", {300, 0, 400, 200});
+  Report({{5, 5}, PointerButton::Right});
+  GetApplication().CancelPointerListeners();
+  Report({{310, 5}, PointerButton::Right});
+  EXPECT_EQ(Heard(), "a.rdown a.rup a.leave b.enter ");
+  ButtonUp();
+  MoveTo({5, 5});
+  Heard();
 
   struct LeftHalf : IPointerOverlay {
     bool ClaimsPointer(Point position) override { return position.x < 100; }

@@ -254,8 +254,12 @@ TEST_F(PaintingTest, AStyledFrameHasFillBorderAndAGlowOnlyOutside) {
   auto& control = Root().Add<CStyledControl>(CStyledControl::kDefaultPadding, style);
   Place(control.GetElement(), {0, 0, 200, 100}).SetGlow(true);
   EXPECT_EQ(control.GetContent().GetBounds(), Rect::At({30, 30}, {140, 40}));
+  // Glow, border, then fill: the fill covers the whole shape, and the border runs along its outside.
   EXPECT_EQ(Painted({100, 50}), kBlue);
-  EXPECT_EQ(Painted({100, 10}), kWhite);
+  EXPECT_EQ(Painted({100, 10}), kBlue);
+  EXPECT_EQ(Painted({100, 9}), kWhite);
+  EXPECT_EQ(Painted({10, 50}), kBlue);
+  EXPECT_EQ(Painted({9, 50}), kWhite);
   EXPECT_GT(Painted({100, 8}), Painted({100, 3}));
   EXPECT_GT(Painted({100, 3}), kBlack);
   control.GetElement().SetFill(false);

@@ -11,6 +11,8 @@ namespace ui {
 
 inline constexpr std::string_view kEmbeddedFontName = "DroidSans.ttf";
 
+enum class SeekOrigin : uint8_t { Start, Current, End };
+
 class FileStream {
  public:
   explicit FileStream(ByteSpan embedded) : embedded_(embedded), size_(embedded.size()) {}
@@ -20,8 +22,9 @@ class FileStream {
   uint64_t GetPosition() const { return position_; }
   // Returns how many bytes were read: fewer than asked at the end of the file.
   Result<size_t> Read(MutableByteSpan into);
-  // A position beyond the end is refused.
-  Status Seek(uint64_t position);
+  // A position beyond the end is refused: EFI_INVALID_PARAMETER for a built-in file, EFI_NOT_FOUND on a volume. From
+  // the end, only the end itself can be reached; any other offset is EFI_UNSUPPORTED.
+  Status Seek(uint64_t offset, SeekOrigin origin = SeekOrigin::Start);
 
  private:
   ByteSpan embedded_;
@@ -31,7 +34,9 @@ class FileStream {
 };
 
 // For "file://" and a path: the volume that the driver was loaded from is tried first, then the one that the path
-// names ("fs1:\..."), then all the others in order.
+// names, then all the others in order. A path names its volume as "fs", a digit, anything up to ":\", and the file: the
+// volume whose label begins with the name, "_" standing for a blank ("fs1_stick:\a.png" for the label "fs1 stick"),
+// or else the volume whose number is the name's first run of digits.
 Result<FileStream> OpenFileStream(std::string_view path);
 
 Result<Buffer> ReadWholeFile(std::string_view path);

@@ -20,9 +20,23 @@ struct FrameSet {
 constexpr FrameSet kFastFan = {Picture::FastFan, 6};
 constexpr FrameSet kSlowFan = {Picture::SlowFan, 10};
 
-constexpr uint32_t MillisecondsOf(FrameInterval interval) {
-  if (interval == FrameInterval::Slow) return 500;
-  return interval == FrameInterval::Steady ? 62 : 33;
+constexpr uint32_t kQuickMs = 33;
+constexpr uint32_t kSlowMs = 500;
+constexpr uint32_t kSteadyMs = 62;
+
+constexpr std::optional<uint32_t> MillisecondsOf(FrameInterval interval) {
+  switch (interval) {
+    case FrameInterval::FastFan:
+    case FrameInterval::SlowFan:
+    case FrameInterval::Quick:
+    case FrameInterval::AlsoQuick:
+      return kQuickMs;
+    case FrameInterval::Slow:
+      return kSlowMs;
+    case FrameInterval::Steady:
+      return kSteadyMs;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -30,8 +44,10 @@ constexpr uint32_t MillisecondsOf(FrameInterval interval) {
 CAnimatedImage::CAnimatedImage(CElement& parent) : CWidget(parent), picture_(GetElement().AddChild()) {}
 
 void CAnimatedImage::SetFrameInterval(FrameInterval interval) {
+  const std::optional<uint32_t> milliseconds = MillisecondsOf(interval);
+  if (!milliseconds) return;
   if (interval <= FrameInterval::SlowFan) slowFan_ = interval == FrameInterval::SlowFan;
-  const uint32_t before = std::exchange(intervalMs_, MillisecondsOf(interval));
+  const uint32_t before = std::exchange(intervalMs_, *milliseconds);
   if (IsRunning() && intervalMs_ != before) StartTimer();
 }
 

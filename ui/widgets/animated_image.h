@@ -7,12 +7,14 @@
 
 namespace ui {
 
+// The mode numbers that the pages give; any other number leaves the interval as it is.
 enum class FrameInterval : uint8_t {
-  FastFan,  // 33 ms, and the fan has six frames
-  SlowFan,  // 33 ms, and the fan has ten
-  Quick,    // 33 ms
-  Slow,     // 500 ms
-  Steady,   // 62 ms
+  FastFan = 0,    // 33 ms, and the fan has six frames
+  SlowFan = 1,    // 33 ms, and the fan has ten
+  Quick = 2,      // 33 ms
+  AlsoQuick = 3,  // the same
+  Slow = 4,       // 500 ms
+  Steady = 5,     // 62 ms
 };
 
 class CAnimatedImage final : public CWidget {

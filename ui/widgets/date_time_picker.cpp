@@ -2,15 +2,14 @@
 
 #include "engine/base/calendar.h"
 #include "engine/base/format.h"
-#include "engine/strings/hii_strings.h"
 #include "resources/pictures/pictures.h"
 #include "ui/screen_scale.h"
-#include "ui/widgets/fitted_text.h"
+#include "ui/text_label.h"
 
 namespace ui {
 
 struct CPicker::FieldRule {
-  Str caption;
+  const char16_t* format;
   uint8_t efi::Time::*member;  // null for the year, which is wider
   int first;
   int last;
@@ -29,23 +28,21 @@ struct CPicker::FieldRule {
 
 namespace {
 
+// The seconds go without the blanks around the hours and the minutes.
 constexpr CPicker::FieldRule kDateRules[] = {
-    {Str::Day, &efi::Time::day, 1, 31},
-    {Str::Month, &efi::Time::month, 1, 12},
-    {Str::Year, nullptr, 1990, 2100},
+    {u" %02d ", &efi::Time::day, 1, 31},
+    {u" %02d ", &efi::Time::month, 1, 12},
+    {u"%04d", nullptr, 1990, 2100},
 };
 constexpr CPicker::FieldRule kTimeRules[] = {
-    {Str::Hour, &efi::Time::hour, 0, 23},
-    {Str::Minute, &efi::Time::minute, 0, 59},
-    {Str::Second, &efi::Time::second, 0, 59},
+    {u" %02d ", &efi::Time::hour, 0, 23},
+    {u" %02d ", &efi::Time::minute, 0, 59},
+    {u"%02d", &efi::Time::second, 0, 59},
 };
 
 constexpr int kInnerMargin = 6;
 constexpr int kEditorMargin = 8;
 constexpr Size kFieldSize = {54, 32};
-constexpr int kCaptionHeight = 16;
-constexpr int kCaptionFontSize = 11;
-constexpr Color kCaptionColor = WithAlpha(kTextColor, 0xb0);
 constexpr int kArrowHeight = 20;
 
 // Which attribute of the picker gives one of its buttons which picture.
@@ -139,7 +136,7 @@ void CPicker::Activate() {
   label_.GetElement().SetVisible(false);
   BuildEditor();
   ShowFields();
-  SelectField(0);
+  Select(0);
   GetElement().SendEventUp(UiEvent::KeepFocusVisible);
   Report(ItemEvent::RefreshSuspended);
 }
@@ -147,7 +144,7 @@ void CPicker::Activate() {
 // A column for each field, and at the right "Set" above "Cancel".
 void CPicker::BuildEditor() {
   const int margin = ScaleY(kEditorMargin);
-  const int columnHeight = ScaleY(kCaptionHeight) + 2 * ScaleY(kArrowHeight) + fieldSize_.height;
+  const int columnHeight = 2 * ScaleY(kArrowHeight) + fieldSize_.height;
   editor_ = &GetContent().AddChild();
   editor_->SetSize({GetContent().GetWidth(), columnHeight + 2 * margin});
   GetElement().SetHeight(editor_->GetHeight() + 2 * GetPadding().y);
@@ -162,25 +159,19 @@ void CPicker::BuildEditor() {
   const Rect set = {column.left + margin / 2, middle - fieldSize_.height, editor_->GetWidth() - margin, middle};
   AttributeList primary = Framed();
   primary.push_back({Attribute::FillColor, kSelectionColor});
-  AddButton(set, WithPictures(primary, pictures_, kSet), [this] { Commit(); }).SetText(u"Set");
-  const auto cancel = [this] { Close(WidgetValue{}); };
-  AddButton(set.Moved({0, set.Height()}), WithPictures(Framed(), pictures_, kCancel), cancel).SetText(u"Cancel");
+  stops_[kSetStop] = &AddButton(set, WithPictures(primary, pictures_, kSet), [this] { Commit(); });
+  stops_[kSetStop]->SetText(u"Set");
+  const Rect cancel = set.Moved({0, set.Height()});
+  stops_[kCancelStop] = &AddButton(cancel, WithPictures(Framed(), pictures_, kCancel), [this] { Cancel(); });
+  stops_[kCancelStop]->SetText(u"Cancel");
 }
 
 void CPicker::BuildField(size_t index, const Rect& column) {
-  const int arrowHeight = ScaleY(kArrowHeight);
-  CTextLabel& caption = editor_->Add<CTextLabel>();
-  caption.GetElement().SetPosition(column.Origin());
-  caption.GetElement().SetSize({column.Width(), ScaleY(kCaptionHeight)});
-  caption.SetHorizontalAlignment(Alignment::Center);
-  caption.SetColor(kCaptionColor);
-  ShowFittedText(caption, engine::GetHiiString(rules_[index].caption), ScaleY(kCaptionFontSize));
-
-  const Rect increase = Rect::At({column.left, column.top + ScaleY(kCaptionHeight)}, {column.Width(), arrowHeight});
+  const Rect increase = Rect::At(column.Origin(), {column.Width(), ScaleY(kArrowHeight)});
   const Rect field = Rect::At({column.left, increase.bottom}, fieldSize_);
   const Rect decrease = {column.left, field.bottom, column.right, column.bottom};
   AddButton(increase, WithPictures({}, pictures_, kIncrease), [this, index] { StepField(index, +1); });
-  fields_[index] = &AddButton(field, Framed(), [this, index] { SelectField(index); });
+  stops_[index] = &AddButton(field, Framed(), [this, index] { Select(index); });
   AddButton(decrease, WithPictures({}, pictures_, kDecrease), [this, index] { StepField(index, -1); });
 }
 
@@ -204,17 +195,19 @@ CButton& CPicker::AddButton(const Rect& area, AttributeSpan style, std::function
 void CPicker::ShowFields() {
   for (size_t index = 0; index < kFieldCount; ++index) {
     const FieldRule& rule = rules_[index];
-    fields_[index]->SetText(engine::FormatWideString(rule.member ? u"%02d" : u"%04d", rule.Read(working_)));
+    stops_[index]->SetText(engine::FormatWideString(rule.format, rule.Read(working_)));
   }
 }
 
-void CPicker::SelectField(size_t index) {
-  selected_ = index;
-  for (CButton* field : fields_) {
-    const bool selected = field == fields_[index];
-    field->ApplyAttributes({{Attribute::StrokeColor, selected ? kAccentColor : kOutlineColor},
-                            {Attribute::HoverStrokeColor, selected ? kAccentColor : kHoverOutlineColor},
-                            {Attribute::FillColor, selected ? kFocusWashColor : kFieldColor}});
+// "Set" and "Cancel" keep their fill when selected: only their outline shows it.
+void CPicker::Select(size_t stop) {
+  selected_ = stop;
+  for (size_t index = 0; index < kStopCount; ++index) {
+    const bool selected = index == stop;
+    stops_[index]->ApplyAttributes({{Attribute::StrokeColor, selected ? kAccentColor : kOutlineColor},
+                                    {Attribute::HoverStrokeColor, selected ? kAccentColor : kHoverOutlineColor}});
+    if (index < kFieldCount)
+      stops_[index]->ApplyAttributes({{Attribute::FillColor, selected ? kFocusWashColor : kFieldColor}});
   }
 }
 
@@ -226,7 +219,7 @@ void CPicker::StepField(size_t index, int step) {
   rule.Write(working_, next < rule.first || next > last ? wrapped : next);
   // Another month or year may not have the day.
   working_.day = static_cast<uint8_t>(std::min<int>(working_.day, engine::CountDaysOfMonth(working_)));
-  SelectField(index);
+  Select(index);
   ShowFields();
 }
 
@@ -237,6 +230,9 @@ void CPicker::Commit() {
   SetValue(time);
   Close(time);
 }
+
+// Cancel reports an activation without a value.
+void CPicker::Cancel() { Close(WidgetValue{}); }
 
 void CPicker::Close(std::optional<WidgetValue> result) {
   if (!IsEditing()) return;
@@ -254,17 +250,39 @@ bool CPicker::OnKey(KeyAction action) {
     Activate();
     return IsEnabled();
   }
+  return OnEditorKey(action);
+}
+
+// Left and Right go round the fields; on "Set" or "Cancel" they, and Up and Down, go to the other one. Tab and
+// Shift+Tab walk every stop, so that "Set" and "Cancel" can be reached from a field.
+bool CPicker::OnEditorKey(KeyAction action) {
+  const bool onField = selected_ < kFieldCount;
   switch (action) {
     case KeyAction::Left:
     case KeyAction::Right:
-      SelectField((selected_ + (action == KeyAction::Right ? 1 : kFieldCount - 1)) % kFieldCount);
-      return true;
+      if (onField) {
+        Select((selected_ + (action == KeyAction::Right ? 1 : kFieldCount - 1)) % kFieldCount);
+        return true;
+      }
+      [[fallthrough]];
     case KeyAction::Up:
     case KeyAction::Down:
-      StepField(selected_, action == KeyAction::Up ? +1 : -1);
+      if (onField) {
+        StepField(selected_, action == KeyAction::Up ? +1 : -1);
+      } else {
+        Select(selected_ == kSetStop ? kCancelStop : kSetStop);
+      }
+      return true;
+    case KeyAction::Tab:
+    case KeyAction::ShiftTab:
+      Select((selected_ + (action == KeyAction::Tab ? 1 : kStopCount - 1)) % kStopCount);
       return true;
     case KeyAction::Enter:
-      Commit();
+      if (selected_ == kCancelStop) {
+        Cancel();
+      } else {
+        Commit();
+      }
       return true;
     case KeyAction::Escape:
       Close();

@@ -1,5 +1,5 @@
-// A date or a time as a line of text. Enter or a click opens an editor in its place, with three fields to step up and
-// down. The picker reports the new value on "Set", and none on "Cancel".
+// A date or a time as a line of text. Enter opens an editor in its place, with three fields to step up and down; a
+// click opens nothing. The picker reports the new value on "Set", and none on "Cancel".
 #pragma once
 
 #include <array>
@@ -11,6 +11,10 @@ namespace ui {
 class CPicker : public CWidget {
  public:
   static constexpr size_t kFieldCount = 3;
+  // The keys walk the fields, then "Set" and "Cancel".
+  static constexpr size_t kSetStop = kFieldCount;
+  static constexpr size_t kCancelStop = kFieldCount + 1;
+  static constexpr size_t kStopCount = kFieldCount + 2;
   struct FieldRule;
 
   bool IsEditing() const { return editor_ != nullptr; }
@@ -20,7 +24,8 @@ class CPicker : public CWidget {
   void Activate() override;
   void UpdateVisualState() override;
   void OnPointerUpOutside(const PointerEvent& event) override;
-  void OnClick(const PointerEvent&) override { Activate(); }
+  // A click neither opens nor closes the editor: the editor's own buttons take the pointer.
+  void OnClick(const PointerEvent&) override {}
   bool OnKey(KeyAction action) override;
   void OnFocusOut() override;
 
@@ -36,7 +41,9 @@ class CPicker : public CWidget {
   void BuildField(size_t index, const Rect& column);
   CButton& AddButton(const Rect& area, AttributeSpan style, std::function<void()> action);
   void ShowFields();
-  void SelectField(size_t index);
+  void Select(size_t stop);
+  bool OnEditorKey(KeyAction action);
+  void Cancel();
   void StepField(size_t index, int step);
   void Commit();
   // Reports `result` as activation, if there is one.
@@ -49,7 +56,8 @@ class CPicker : public CWidget {
 
   // The editor exists only while it is open. The picker keeps the focus meanwhile, and lends its look to one field.
   CElement* editor_ = nullptr;
-  std::array<CButton*, kFieldCount> fields_ = {};
+  // The fields first, then "Set" and "Cancel".
+  std::array<CButton*, kStopCount> stops_ = {};
   size_t selected_ = 0;
   efi::Time working_ = {};
   int closedHeight_ = 0;

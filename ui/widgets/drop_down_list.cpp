@@ -117,7 +117,8 @@ void CDropDownList::SetEnableState(EnableState state) {
 
 size_t CDropDownList::CountChoices() const {
   const OptionList* list = GetOptions();
-  return list && IsEnabled() && !readOnly_ ? CountSelectableOptions(*list) : 0;
+  // Shown as a read-only text, the list still opens and steps: the marker is no choice, the other two are.
+  return list && IsEnabled() ? CountSelectableOptions(*list) : 0;
 }
 
 void CDropDownList::Activate() {

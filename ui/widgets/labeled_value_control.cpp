@@ -7,6 +7,9 @@ namespace {
 
 constexpr Size kIndicatorSize = {10, 10};
 constexpr int kIndicatorMargin = 5;
+// The pointer lights the indicator a little below its middle too, where a finger's pointer tends to rest.
+constexpr int kIndicatorZoneAbove = 5;
+constexpr int kIndicatorZoneBelow = 10;
 constexpr uint8_t kMarkedTextAlpha = 100;
 
 }  // namespace
@@ -44,8 +47,10 @@ void CLabeledValueControl::Arrange() {
 void CLabeledValueControl::UpdateVisualState() {
   CCaptionedWidget::UpdateVisualState();
   GetTextPart().SetAlpha(LooksMarked() ? kMarkedTextAlpha : kOpaque);
-  const OptionalPicture& picture = pointerAtRightEnd_ ? hoverIndicatorPicture_ : indicatorPicture_;
-  ShowPicture(indicator_, IsHovered() && IsEnabled() ? picture : std::nullopt);
+  // The indicator needs both of its pictures.
+  const bool present = indicatorPicture_ && hoverIndicatorPicture_;
+  const OptionalPicture& picture = pointerOnIndicator_ ? hoverIndicatorPicture_ : indicatorPicture_;
+  ShowPicture(indicator_, present && IsHovered() && IsEnabled() ? picture : std::nullopt);
 }
 
 void CLabeledValueControl::OnClick(const PointerEvent& event) {
@@ -57,7 +62,7 @@ void CLabeledValueControl::OnAuxiliaryPointer(const PointerEvent& event) {
 }
 
 void CLabeledValueControl::OnPointerEnter(const PointerEvent& event) {
-  pointerAtRightEnd_ = IsAtRightEnd(event);
+  pointerOnIndicator_ = IsOnIndicator(event);
   CWidget::OnPointerEnter(event);
   UpdateVisualState();
   CControl::OnPointerEnter(event);  // The container has been entered too.
@@ -82,8 +87,20 @@ bool CLabeledValueControl::OnKey(KeyAction action) {
   }
 }
 
+// Both zones include their right and bottom edges, in the content's coordinates.
 bool CLabeledValueControl::IsAtRightEnd(const PointerEvent& event) const {
-  return IsInRightActionZone(event.x, GetPadding().x + GetContent().GetWidth());
+  const Point at = Point{event.x, event.y} - GetPadding();
+  const Size content = GetContent().GetSize();
+  return content.width - kRightActionZoneWidth < at.x && at.x <= content.width && 0 < at.y && at.y <= content.height;
+}
+
+bool CLabeledValueControl::IsOnIndicator(const PointerEvent& event) const {
+  const Point at = Point{event.x, event.y} - GetPadding();
+  const Size content = GetContent().GetSize();
+  const int end = content.width - kIndicatorMargin;
+  const int middle = content.height / 2;
+  return end - kIndicatorSize.width < at.x && at.x <= end && middle - kIndicatorZoneAbove < at.y &&
+         at.y <= middle + kIndicatorZoneBelow;
 }
 
 void CLabeledValueControl::ReportAction(RowAction action) {

@@ -22,12 +22,14 @@ class CLabeledValueControl final : public CCaptionedWidget {
   void ApplyAttribute(const AttributeRecord& record) override;
   void Arrange() override;
   bool IsAtRightEnd(const PointerEvent& event) const;
+  bool IsOnIndicator(const PointerEvent& event) const;
   void ReportAction(RowAction action);
 
   CElement& indicator_;
-  OptionalPicture indicatorPicture_ = Picture::RemoveMark;
-  OptionalPicture hoverIndicatorPicture_ = Picture::RemoveMarkHover;
-  bool pointerAtRightEnd_ = false;
+  // The style gives the pictures; without both the row shows no indicator.
+  OptionalPicture indicatorPicture_;
+  OptionalPicture hoverIndicatorPicture_;
+  bool pointerOnIndicator_ = false;
 };
 
 }  // namespace ui

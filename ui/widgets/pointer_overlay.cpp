@@ -1,6 +1,8 @@
 #include "ui/widgets/pointer_overlay.h"
 
 #include <bit>
+#include <optional>
+#include <vector>
 
 #include "uefi/log.h"
 #include "uefi/module_state.h"
@@ -31,7 +33,7 @@ OverlayHost& Host() { return ModuleState<OverlayHost>(); }
 
 bool IsOverlayShown() { return Host().overlay && Host().overlay->shown && Host().window; }
 
-// Empty if the overlay gives an area that the screen could not hold.
+// Empty unless the overlay lies wholly on the screen.
 Rect GetOverlayArea() {
   efi::PointerOverlayProtocol* overlay = Host().overlay;
   uint32_t x = 0;
@@ -41,7 +43,7 @@ Rect GetOverlayArea() {
   overlay->GetPosition(overlay, 0, &y, &x);
   overlay->GetSize(overlay, &width, &height);
   const Size screen = GetScreenSize();
-  const bool fits = std::max(x, width) <= uint32_t(screen.width) && std::max(y, height) <= uint32_t(screen.height);
+  const bool fits = uint64_t{x} + width <= uint64_t(screen.width) && uint64_t{y} + height <= uint64_t(screen.height);
   return fits ? Rect::At({int(x), int(y)}, {int(width), int(height)}) : Rect{};
 }
 
@@ -77,65 +79,110 @@ Status EFIAPI OverlayGetPointerButtons(efi::PointerProtocol*, efi::PointerButton
   return Status::Success;
 }
 
-// A buffer of the overlay's, and where on the screen it is drawn or read.
-struct BltArea {
-  efi::BltPixel* pixels;
-  size_t x;
-  size_t y;
-  size_t width;
-  size_t height;
+// The overlay's picture stands for the part of the screen that it covers; the rest of the screen is not lent.
+struct LentScreen {
+  uint32_t* pixels;
+  Rect area;
 
-  // Calls `copy(pixel of the buffer, pixel of the picture)` for what both cover.
-  template <typename Copy>
-  void ForEachPixelOn(Image& picture, Point origin, Copy copy) const {
-    for (int row = 0; row < picture.GetHeight(); ++row) {
-      const size_t screenY = origin.y + row;
-      if (screenY < y || screenY - y >= height) continue;
-      for (int column = 0; column < picture.GetWidth(); ++column) {
-        const size_t screenX = origin.x + column;
-        if (screenX < x || screenX - x >= width) continue;
-        copy(pixels[(screenY - y) * width + screenX - x], picture.Pixels()[row * picture.GetWidth() + column]);
-      }
+  // Calls `visit(column, row, pixel)` for each pixel of the rectangle at (x, y) that the picture covers, with its
+  // column and row in the rectangle.
+  template <typename Visit>
+  void ForEachPixelIn(size_t x, size_t y, size_t width, size_t height, Visit visit) const {
+    const auto [left, right] = Overlap(area.left, area.right, x, width);
+    const auto [top, bottom] = Overlap(area.top, area.bottom, y, height);
+    for (size_t row = top; row < bottom; ++row) {
+      uint32_t* line = pixels + (y + row - area.top) * area.Width() - area.left;
+      for (size_t column = left; column < right; ++column) visit(column, row, line[x + column]);
     }
+  }
+
+  std::optional<size_t> IndexOf(size_t x, size_t y) const {
+    if (x < size_t(area.left) || x >= size_t(area.right) || y < size_t(area.top) || y >= size_t(area.bottom)) {
+      return std::nullopt;
+    }
+    return (y - area.top) * area.Width() + x - area.left;
+  }
+
+  // The offsets into a run of `length` from `at` that fall within [start, end).
+  static std::pair<size_t, size_t> Overlap(int start, int end, size_t at, size_t length) {
+    const size_t first = at < size_t(start) ? size_t(start) - at : 0;
+    const size_t last = at < size_t(end) ? std::min(length, size_t(end) - at) : 0;
+    return {first, std::max(first, last)};
   }
 };
 
-void OverlayBltBufferToVideo(const BltArea& source) {
-  CPointerOverlayPanel& window = *Host().window;
-  CElement& view = window.GetInnerContainer();
-  const Rect area = GetOverlayArea();
-  const Ref<Image> picture = view.GetImageSize() == area.GetSize() ? view.GetImage() : Image::Create(area.GetSize());
-  if (!picture) return;
+// The caller's buffer: `Delta` bytes from one row to the next, or rows of the width when it is 0.
+struct BltBuffer {
+  efi::BltPixel* pixels;
+  size_t stride;
 
-  // A buffer of the overlay's size is its whole picture, wherever it is aimed.
-  const bool whole = source.width == size_t(area.Width()) && source.height == size_t(area.Height());
-  const BltArea aimed =
-      whole ? BltArea{source.pixels, size_t(area.left), size_t(area.top), source.width, source.height} : source;
-  aimed.ForEachPixelOn(*picture, area.Origin(),
-                       [](efi::BltPixel from, uint32_t& to) { to = kBlack | std::bit_cast<uint32_t>(from); });
-  view.SetImage(picture);
-  view.Redraw();
+  efi::BltPixel& At(size_t x, size_t y) const { return pixels[y * stride + x]; }
+};
+
+uint32_t Opaque(efi::BltPixel pixel) { return kBlack | std::bit_cast<uint32_t>(pixel); }
+
+// The picture that the window shows, or a blank one for a whole new picture. Part of a picture drawn before any whole
+// one goes on a blank one too, and the pages are told, so that what they show under the window is brought up to date.
+Ref<Image> PictureToDrawOn(const Rect& area, bool whole) {
+  CElement& view = Host().window->GetInnerContainer();
+  if (view.GetImage() && view.GetImageSize() == area.GetSize()) return view.GetImage();
+  if (IWidgetHost* host = Seam<IWidgetHost>::Get(); host && !whole) host->RefreshFirstStateImage();
+  return Image::Create(area.GetSize());
+}
+
+void ShowPicture(const Ref<Image>& picture, const Rect& area) {
+  CPointerOverlayPanel& window = *Host().window;
+  window.GetInnerContainer().SetImage(picture);
+  window.GetInnerContainer().Redraw();
   if (!window.IsBeingDragged()) window.Surround(area);
   window.GetElement().SetVisible(true);
 }
 
-void OverlayBltVideoToBuffer(const BltArea& target) {
-  const Ref<Image> picture = Host().window->GetInnerContainer().GetImage();
-  if (!picture) return;
-  target.ForEachPixelOn(*picture, GetOverlayArea().Origin(),
-                        [](efi::BltPixel& to, uint32_t from) { to = std::bit_cast<efi::BltPixel>(from); });
-}
-
 Status EFIAPI OverlayBlt(efi::GraphicsOutput*, efi::BltPixel* buffer, efi::BltOperation operation, size_t sourceX,
                          size_t sourceY, size_t destinationX, size_t destinationY, size_t width, size_t height,
-                         size_t) {
+                         size_t delta) {
+  using enum efi::BltOperation;
   if (!Host().window || !Host().overlay) return Status::NotFound;
-  const bool draws = operation == efi::BltOperation::BufferToVideo;
-  if (draws && !buffer) Host().window->GetElement().SetVisible(false);
-  if (draws && buffer) OverlayBltBufferToVideo({buffer, destinationX, destinationY, width, height});
-  if (operation == efi::BltOperation::VideoToBuffer && buffer) {
-    OverlayBltVideoToBuffer({buffer, sourceX, sourceY, width, height});
+  if (operation == BufferToVideo && !buffer) {
+    Host().window->GetElement().SetVisible(false);
+    return Status::Success;
   }
+  if (!buffer && operation != VideoToVideo) return Status::InvalidParameter;
+  const BltBuffer caller = {buffer, delta ? delta / sizeof(efi::BltPixel) : width};
+  const Rect area = GetOverlayArea();
+
+  if (operation == VideoToBuffer) {
+    const Ref<Image> picture = Host().window->GetInnerContainer().GetImage();
+    if (!picture || picture->GetSize() != area.GetSize()) return Status::Success;
+    const LentScreen screen = {picture->Pixels(), area};
+    screen.ForEachPixelIn(sourceX, sourceY, width, height, [&](size_t column, size_t row, uint32_t& pixel) {
+      caller.At(destinationX + column, destinationY + row) = std::bit_cast<efi::BltPixel>(pixel & ~kBlack);
+    });
+    return Status::Success;
+  }
+  if (operation != BufferToVideo && operation != VideoFill && operation != VideoToVideo) {
+    return Status::InvalidParameter;
+  }
+
+  // A buffer of the overlay's size is its whole picture, wherever it is aimed.
+  const bool whole = operation == BufferToVideo && width == size_t(area.Width()) && height == size_t(area.Height());
+  if (whole) {
+    destinationX = area.left;
+    destinationY = area.top;
+  }
+  const Ref<Image> picture = PictureToDrawOn(area, whole);
+  if (!picture) return Status::OutOfResources;
+  const LentScreen screen = {picture->Pixels(), area};
+  // Read from a copy, for a source and a destination that overlap; what the picture does not cover is not read.
+  std::vector<uint32_t> before;
+  if (operation == VideoToVideo) before.assign(screen.pixels, screen.pixels + picture->PixelCount());
+  screen.ForEachPixelIn(destinationX, destinationY, width, height, [&](size_t column, size_t row, uint32_t& pixel) {
+    if (operation == BufferToVideo) pixel = Opaque(caller.At(sourceX + column, sourceY + row));
+    if (operation == VideoFill) pixel = Opaque(buffer[0]);
+    if (operation != VideoToVideo) return;
+    if (const std::optional<size_t> from = screen.IndexOf(sourceX + column, sourceY + row)) pixel = before[*from];
+  });
+  ShowPicture(picture, area);
   return Status::Success;
 }
 
@@ -181,7 +228,8 @@ void PrepareOverlayWindow() {
   Result<Buffer> buffer = Buffer::Allocate(uint64_t{sizeof(efi::BltPixel)} * area.Width() * area.Height());
   auto* pixels = buffer && !area.IsEmpty() ? reinterpret_cast<efi::BltPixel*>(buffer->data()) : nullptr;
   if (!pixels || Failed(overlay->Render(overlay, &pixels)) || !pixels) return SetPointerOverlayShown(false);
-  OverlayBltBufferToVideo({pixels, 0, 0, size_t(area.Width()), size_t(area.Height())});
+  OverlayBlt(&Host().screen, pixels, efi::BltOperation::BufferToVideo, 0, 0, 0, 0, size_t(area.Width()),
+             size_t(area.Height()), 0);
   Log("input panel shown");
 }
 

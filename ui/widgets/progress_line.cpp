@@ -4,6 +4,7 @@ namespace ui {
 namespace {
 
 constexpr int kEdge = 1;
+constexpr int kStubWidth = 2;
 constexpr uint64_t kFull = 100;
 
 }  // namespace
@@ -23,9 +24,26 @@ int CProgressLine::GetPercent() const {
   return static_cast<int>(std::min(percent, kFull));
 }
 
+void CProgressLine::OnValueChanged() {
+  if (std::holds_alternative<std::monostate>(GetValue())) return;
+  extent_ = Extent::Percent;
+  percent_ = GetPercent();
+  Rearrange();
+}
+
+void CProgressLine::OnWidthChanged() {
+  extent_ = Extent::Whole;
+  CWidget::OnWidthChanged();
+}
+
+// The track's edge is left at the top, the bottom and the left; a whole bar runs to the right end.
 void CProgressLine::Arrange() {
-  const Size room = Rect::Of(GetContent().GetSize()).Grown(-kEdge).GetSize();
-  bar_.SetSize({room.width * GetPercent() / static_cast<int>(kFull), room.height});
+  const Size content = GetContent().GetSize();
+  const int percentOf = GetElement().GetWidth() - 2 * kEdge;
+  const int width = extent_ == Extent::Whole     ? content.width - kEdge
+                    : extent_ == Extent::Percent ? percentOf * percent_ / static_cast<int>(kFull)
+                                                 : kStubWidth;
+  bar_.SetSize({std::max(0, width), content.height - 2 * kEdge});
 }
 
 void CProgressLine::UpdateVisualState() {

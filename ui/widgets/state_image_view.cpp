@@ -15,7 +15,12 @@ void CStateImageView::UpdateVisualState() {
   const PerState<OptionalPicture>& picture = Style().picture;
   const bool disabled = GetVisualState() == VisualState::Disabled;
   ShowPicture(base_, picture.For(disabled ? VisualState::Disabled : VisualState::Normal));
-  ShowPicture(overlay_, IsHovered() && !disabled ? picture.hover : std::nullopt);
+  // The hover picture stays once the pointer has been over the view; only a style without one takes it away.
+  if (!picture.hover) {
+    ShowPicture(overlay_, std::nullopt);
+  } else if (IsHovered() && !disabled) {
+    ShowPicture(overlay_, picture.hover);
+  }
 }
 
 }  // namespace ui

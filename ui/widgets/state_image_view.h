@@ -1,5 +1,5 @@
 // The plain picture of the page layouts: a logo, an icon, a coloured plane. It may have another picture for being
-// disabled, and one that is laid over it while the pointer is there.
+// disabled, and one that is laid over it when the pointer comes, and stays there after it has gone.
 #pragma once
 
 #include "ui/widgets/widget.h"

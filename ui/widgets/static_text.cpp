@@ -32,8 +32,10 @@ void CStaticText::Arrange() {
 
   if (Style().autoWidth) element.SetWidth(empty ? 0 : label_.GetTextWidth() + 2 * GetPadding().x);
   label_.GetElement().SetWidth(GetContent().GetWidth());
+  // The padding counts only for a label higher than the minimum.
   if (Style().autoHeight) {
-    element.SetHeight(empty ? 0 : std::max(GetWantedHeight(label_) + 2 * GetPadding().y, minimumHeight_));
+    const int wanted = GetWantedHeight(label_);
+    element.SetHeight(empty ? 0 : wanted > minimumHeight_ ? wanted + 2 * GetPadding().y : minimumHeight_);
   }
   label_.GetElement().SetHeight(GetContent().GetHeight());
 }

@@ -8,9 +8,17 @@
 namespace ui {
 namespace {
 
+// In design pixels: they scale with the screen, as the header's band does.
 constexpr int kHeaderHeight = 23;
 // The width of the expander, by which each level is indented. The outermost leaves as much to the scroll bar.
 constexpr int kIndent = 20;
+// A click activates the node in the band's last pixels (the right action zone), from the second row of the band on.
+constexpr int kActionTop = 1;
+// The action icon lies this far from the band's right end, and the pointer lights it over its last pixels.
+constexpr int kActionIconGap = 5;
+constexpr int kHotWidth = 10;
+constexpr int kHotTop = 7;
+constexpr int kHotBottom = 21;
 
 // The first node that the user can move to, from `element` on in that direction.
 CTreeNodeContainer* FindNodeFrom(const CElement* element, Direction direction) {
@@ -53,6 +61,11 @@ CTreeNodeContainer::CTreeNodeContainer(CElement& parent)
   rows_.SetVisible(false);
 }
 
+// Where in the header the event is.
+Point CTreeNodeContainer::InHeader(const PointerEvent& event) const {
+  return Point{event.x, event.y} - GetPadding() - header_.GetPosition();
+}
+
 void CTreeNodeContainer::ApplyAttribute(const AttributeRecord& record) {
   switch (record.id) {
     case Attribute::Expandable:
@@ -79,7 +92,7 @@ void CTreeNodeContainer::OnAttributesApplied() {
   const ContainerMetrics& metrics = Style().metrics;
   const int spacing = ScaleY(metrics.spacing.y);
   header_.SetY(ScaleY(metrics.margin.y));
-  rows_.SetPosition({ScaleX(metrics.margin.x) + kIndent, header_.GetY() + header_.GetHeight()});
+  rows_.SetPosition({ScaleX(metrics.margin.x) + ScaleX(kIndent), header_.GetY() + header_.GetHeight()});
   layout_.SetStart(spacing);
   layout_.SetSpacing(spacing);
   rows_.Relayout();
@@ -96,7 +109,9 @@ void CTreeNodeContainer::OnValueChanged() {
 void CTreeNodeContainer::Arrange() {
   CElement& element = GetElement();
   const CElement* parent = element.GetParent();
-  if (parent && parent->GetWidth() > 0) element.SetWidth(parent->GetWidth() - (FindTreeNodeAncestor() ? 0 : kIndent));
+  if (parent && parent->GetWidth() > 0) {
+    element.SetWidth(parent->GetWidth() - (FindTreeNodeAncestor() ? 0 : ScaleX(kIndent)));
+  }
   FitHeight();
 
   const int width = GetContent().GetWidth();
@@ -104,7 +119,7 @@ void CTreeNodeContainer::Arrange() {
   header_.SetWidth(width);
   StyleLabel(label_, Alignment::Start, Alignment::Center);
   label_.GetElement().SetX(textX);
-  label_.GetElement().SetSize({width - textX - kRightActionZoneWidth, header_.GetHeight()});
+  label_.GetElement().SetSize({width - textX - ScaleX(kRightActionZoneWidth), header_.GetHeight()});
   ShowFittedText(label_, text_, Style().text.SizeOrDefault());
 
   if (rows_.GetWidth() == width - rows_.GetX()) return;
@@ -125,18 +140,22 @@ void CTreeNodeContainer::UpdateVisualState() {
   label_.SetColor(Style().textColor.For(state));
   header_.SetBackgroundColor(state == VisualState::Normal ? kTransparent : Style().background.For(state));
 
+  // Without the picture of its state, the expander is not drawn; the action icon needs both of its pictures.
   const OptionalPicture& expander = IsExpanded() ? expandedPicture_ : collapsedPicture_;
+  const bool hasAction = actionPicture_ && hoverActionPicture_;
   const OptionalPicture& action = pointerOnAction_ ? hoverActionPicture_ : actionPicture_;
-  ShowIcon(expander_, expandable_ ? expander : std::nullopt, kIndent / 2);
-  ShowIcon(actionIcon_, IsHovered() ? action : std::nullopt, header_.GetWidth() - kRightActionZoneWidth / 2);
+  ShowIcon(expander_, expandable_ ? expander : std::nullopt, false);
+  ShowIcon(actionIcon_, IsHovered() && hasAction ? action : std::nullopt, true);
 }
 
-void CTreeNodeContainer::ShowIcon(CElement& icon, const OptionalPicture& picture, int centerX) {
+// The expander at the start of the band, the action icon near its end, both at their own size.
+void CTreeNodeContainer::ShowIcon(CElement& icon, const OptionalPicture& picture, bool atEnd) {
   ShowPicture(icon, picture);
   if (!picture) return;
   const Size size = icon.GetImageSize();
   icon.SetSize(size);
-  icon.SetPosition({centerX - size.width / 2, header_.GetHeight() / 2 - size.height / 2});
+  const int x = atEnd ? header_.GetWidth() - size.width - ScaleX(kActionIconGap) : 0;
+  icon.SetPosition({x, header_.GetHeight() / 2 - size.height / 2});
 }
 
 void CTreeNodeContainer::SetEnableState(EnableState state) {
@@ -187,15 +206,24 @@ void CTreeNodeContainer::Activate() {
   if (IsLive()) Report(ItemEvent::Activated);
 }
 
+// Both zones include their right and bottom edges.
+bool CTreeNodeContainer::IsOnActionZone(const PointerEvent& event) const {
+  const Point at = InHeader(event);
+  const int width = header_.GetWidth();
+  return at.x > width - ScaleX(kRightActionZoneWidth) && at.x <= width && at.y >= ScaleY(kActionTop) &&
+         at.y <= ScaleY(kHeaderHeight);
+}
+
 bool CTreeNodeContainer::IsOnActionIcon(const PointerEvent& event) const {
-  const Rect header = Rect::At(GetPadding() + header_.GetPosition(), header_.GetSize());
-  return header.Contains(Point{event.x, event.y}) && IsInRightActionZone(event.x, header.right);
+  const Point at = InHeader(event);
+  const int end = header_.GetWidth() - ScaleX(kActionIconGap);
+  return at.x > end - ScaleX(kHotWidth) && at.x <= end && at.y >= ScaleY(kHotTop) && at.y <= ScaleY(kHotBottom);
 }
 
 void CTreeNodeContainer::OnClick(const PointerEvent& event) {
-  if (event.x <= kIndent) {
+  if (InHeader(event).x <= ScaleX(kIndent)) {
     if (expandable_) SetExpanded(!IsExpanded());
-  } else if (IsOnActionIcon(event)) {
+  } else if (IsOnActionZone(event)) {
     Activate();
   }
 }

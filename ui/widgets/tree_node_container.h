@@ -47,8 +47,10 @@ class CTreeNodeContainer final : public CWidget {
   CTreeNodeContainer* FindTreeNodeAncestor() const;
   void SetExpanded(bool expanded);
   void FitHeight();
+  Point InHeader(const PointerEvent& event) const;
+  bool IsOnActionZone(const PointerEvent& event) const;
   bool IsOnActionIcon(const PointerEvent& event) const;
-  void ShowIcon(CElement& icon, const OptionalPicture& picture, int centerX);
+  void ShowIcon(CElement& icon, const OptionalPicture& picture, bool atEnd);
   void ScrollNodeIntoView();
   void TurnPage(Direction direction);
 
@@ -61,10 +63,11 @@ class CTreeNodeContainer final : public CWidget {
   std::u16string text_;
   bool expandable_ = false;
   bool pointerOnAction_ = false;
-  OptionalPicture expandedPicture_ = Picture::TreeExpanded;
-  OptionalPicture collapsedPicture_ = Picture::TreeCollapsed;
-  OptionalPicture actionPicture_ = Picture::AddMark;
-  OptionalPicture hoverActionPicture_ = Picture::AddMarkHover;
+  // The style gives the pictures; without them the node draws no expander and no action icon.
+  OptionalPicture expandedPicture_;
+  OptionalPicture collapsedPicture_;
+  OptionalPicture actionPicture_;
+  OptionalPicture hoverActionPicture_;
 };
 
 }  // namespace ui

@@ -139,8 +139,5 @@ void ShowPicture(CElement& element, const OptionalPicture& picture);
 // A row with an action icon keeps this many pixels free at the right end of its content, and a click there is the
 // icon's.
 inline constexpr int kRightActionZoneWidth = 23;
-constexpr bool IsInRightActionZone(int x, int contentRight) {
-  return contentRight - kRightActionZoneWidth < x && x <= contentRight;
-}
 
 }  // namespace ui

@@ -14,12 +14,16 @@ class IWidgetHost {
  public:
   virtual ~IWidgetHost() = default;
 
-  // Tells the user "Invalid Input Range", then shows the current page again with the focus on `item`.
+  // Tells the user "Invalid Input Range". The focus comes back to `item` as the message closes, as it does after any
+  // popup.
   virtual void ReportInvalidRange(WidgetItem* item) = 0;
   // Tells the user that a text area takes no more lines.
   virtual void ReportLineLimit() = 0;
   // "+" and "-" commit a string as Enter does. The board learns which key it was while the commit lasts.
   virtual void SetBoardStepKey(StepKey key) = 0;
+  // The on-screen keyboard drew part of a picture before it had drawn a whole one: the first state image down the
+  // first children of the current page is brought up to date.
+  virtual void RefreshFirstStateImage() = 0;
 };
 
 enum class InputPanelMode : uint8_t { Decimal = 1, Hexadecimal, Text };

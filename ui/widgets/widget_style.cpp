@@ -1,5 +1,6 @@
 #include "ui/widgets/widget_style.h"
 
+#include "uefi/module_state.h"
 #include "ui/screen_scale.h"
 
 namespace ui {
@@ -107,6 +108,10 @@ int* FindNumber(WidgetStyle& style, Attribute id) {
 }
 
 }  // namespace
+
+const WidgetColors& GetWidgetColors() { return ModuleState<WidgetColors>(); }
+
+void SetWidgetColors(const WidgetColors& colors) { ModuleState<WidgetColors>() = colors; }
 
 int TextStyle::SizeOrDefault() const { return size > 0 ? size : ScaleY(kDefaultSize); }
 

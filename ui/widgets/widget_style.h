@@ -33,16 +33,29 @@ struct ContainerMetrics {
   int listSpacing = 0;
 };
 
+// The colours that a widget starts with, before its class and its style give it others. Until a theme says otherwise
+// they are the plain ones: dark text, a white outline that the accent takes under the focus and the pointer, and a
+// faint white fill.
+struct WidgetColors {
+  PerState<Color> text = {.normal = 0xff404040};
+  PerState<Color> stroke = {.normal = kWhite, .focused = kAccentColor, .hover = kAccentColor};
+  PerState<Color> fill = {.normal = 0x33ffffff, .focused = 0x33ffffff, .disabled = 0x0cffffff, .hover = 0x33ffffff};
+};
+
+// For the widgets made from then on.
+const WidgetColors& GetWidgetColors();
+void SetWidgetColors(const WidgetColors& colors);
+
 struct WidgetStyle {
   TextStyle text;
   ContainerMetrics metrics;
   bool autoWidth = false;
   bool autoHeight = false;
 
-  PerState<Color> textColor = {.normal = kTextColor, .disabled = kDisabledTextColor};
+  PerState<Color> textColor = GetWidgetColors().text;
   PerState<Color> background;
-  PerState<Color> stroke;
-  PerState<Color> fill;
+  PerState<Color> stroke = GetWidgetColors().stroke;
+  PerState<Color> fill = GetWidgetColors().fill;
   PerState<OptionalPicture> picture;
   PerState<OptionalPicture> icon;
 

@@ -65,6 +65,66 @@ TEST_F(DateTimeTest, FieldsWrapAndTheDayStaysWithinItsMonth) {
   }
 }
 
+TEST_F(DateTimeTest, TheEditorShowsItsFieldsInTheirFormats) {
+  const struct {
+    ValueKind kind;
+    efi::Time start;
+    std::vector<std::u16string> texts;
+  } kCases[] = {
+      {ValueKind::Date, {2024, 2, 8}, {u" 08 ", u" 02 ", u"2024", u"Set", u"Cancel"}},
+      {ValueKind::Time, {2024, 1, 1, 7, 5, 3}, {u" 07 ", u" 05 ", u"03", u"Set", u"Cancel"}},
+  };
+  for (const auto& [kind, start, texts] : kCases) {
+    CPicker& picker = AddPicker(kind, start);
+    Type(u"\r");
+    EXPECT_THAT(TextsIn(picker.GetElement()), testing::ElementsAreArray(texts));
+    picker.GetElement().RemoveFromParent();
+  }
+}
+
+// The keys alone reach "Set" and "Cancel": Tab walks the fields and then the two buttons, and on a button Left, Right,
+// Up and Down go to the other one.
+TEST_F(DateTimeTest, TheKeysAloneSetOrCancel) {
+  using enum efi::ScanCode;
+  const struct {
+    const char* name;
+    std::vector<Scan> keys;
+    std::u16string tab;  // Tabs typed after the keys, before Enter.
+    std::vector<Scan> onButton;
+    bool set;
+  } kCases[] = {
+      {"Enter on a field", {Up}, u"", {}, true},
+      {"three tabs reach Set", {Up}, u"\t\t\t", {}, true},
+      {"four tabs reach Cancel", {Up}, u"\t\t\t\t", {}, false},
+      {"Right goes from Set to Cancel", {Up}, u"\t\t\t", {Right}, false},
+      {"Left goes from Set to Cancel", {Up}, u"\t\t\t", {Left}, false},
+      {"Down twice comes back to Set", {Up}, u"\t\t\t", {Down, Down}, true},
+      {"Up toggles from Cancel to Set", {Up}, u"\t\t\t\t", {Up}, true},
+      {"Tab wraps to the first field", {Up}, u"\t\t\t\t\t", {Up}, true},
+  };
+  for (const auto& [name, keys, tab, onButton, set] : kCases) {
+    SCOPED_TRACE(name);
+    CPicker& picker = AddPicker(ValueKind::Date, {2024, 2, 27});
+    events.clear();
+    Type(u"\r");
+    for (const Scan key : keys) Press(key);
+    Type(tab);
+    for (const Scan key : onButton) Press(key);
+    Type(u"\r");
+    EXPECT_FALSE(picker.IsEditing());
+    ASSERT_THAT(Codes(), ElementsAre(RefreshSuspended, Activated, RefreshResumed));
+    if (set) {
+      // The case that wraps to the first field steps the day once more.
+      const std::u16string day = tab.size() == 5 ? u"02/29/2024" : u"02/28/2024";
+      EXPECT_EQ(FormatValueAsText(events[1].value, ValueKind::Date), day);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(events[1].value));
+      EXPECT_THAT(TextsIn(picker.GetElement()), ElementsAre(u"02/27/2024"));
+    }
+    picker.GetElement().RemoveFromParent();
+  }
+}
+
 TEST_F(DateTimeTest, LeavingTheEditorWritesNothing) {
   CPicker& picker = AddPicker(ValueKind::Date, {2024, 2, 28});
   const std::function<void()> ways[] = {[&] { Press(Scan::Escape); },
@@ -85,13 +145,18 @@ TEST_F(DateTimeTest, LeavingTheEditorWritesNothing) {
   EXPECT_FALSE(picker.IsEditing());
 }
 
-TEST_F(DateTimeTest, ThePointerAloneEditsAPickerInTheLastRowOfAList) {
+// A click opens no editor and closes none; the open editor's buttons take the pointer.
+TEST_F(DateTimeTest, ThePointerWorksTheOpenEditorOfAPickerInTheLastRowOfAList) {
   auto& list = Add<CVerticalListContainer>(*page, Rect::Of({400, 200}));
   for (int row = 0; row < 5; ++row) AddText<CButton>(list, Rect::Of({200, 32}), u"Row");
   CPicker& picker = AddPicker(ValueKind::Date, {2023, 6, 15}, &list);
   const auto stepYear = [&](int offset) { Click(CenterOf(*FindText(u"2023")) + Point{0, offset}); };
 
   Click(picker.GetElement());
+  EXPECT_FALSE(picker.IsEditing());
+  Type(u"\r");
+  Click(*FindText(u"2023"));
+  EXPECT_TRUE(picker.IsEditing());
   EXPECT_TRUE(list.GetElement().GetBounds().Contains(picker.GetElement().GetBounds()));
   stepYear(26);
   events.clear();
@@ -99,7 +164,7 @@ TEST_F(DateTimeTest, ThePointerAloneEditsAPickerInTheLastRowOfAList) {
   ASSERT_THAT(Codes(), ElementsAre(Activated, RefreshResumed));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(events[0].value));
 
-  Click(picker.GetElement());
+  Type(u"\r");
   stepYear(-26);
   Click(*FindText(u"Set"));
   EXPECT_THAT(TextsIn(picker.GetElement()), ElementsAre(u"06/15/2024"));

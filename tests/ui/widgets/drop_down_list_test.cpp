@@ -111,9 +111,15 @@ TEST_F(DropDownListTest, MarkersAndPrefixesDecideWhatIsShown) {
   EXPECT_EQ(list.GetText(), u"Locked");
   EXPECT_EQ(FindText(u"Locked")->GetForegroundColor(), 0xffff0037);
   Press(fake::kEnter);
-  Press(u'+');
+  ASSERT_TRUE(list.GetPopup()) << "read-only as it looks, the list still opens";
+  EXPECT_THAT(TextsIn(list.GetPopup()->GetElement()), ElementsAre(u"Off", u"On"));
+  Press(Scan::Escape);
   EXPECT_FALSE(list.GetPopup());
-  EXPECT_THAT(Take(), IsEmpty());
+  Click(list.GetElement());
+  EXPECT_TRUE(list.GetPopup());
+  Press(Scan::Escape);
+  Press(u'+');
+  EXPECT_THAT(Take(), ElementsAre(0));
 
   list.SetValueDomain(OptionList{{u"Off", u"[:C FF short"}});
   EXPECT_EQ(list.GetText(), u"[:C FF short");

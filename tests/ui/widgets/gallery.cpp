@@ -157,8 +157,15 @@ void AddLists(CElement& page) {
        OptionList{{u"First", u"Second", u"Third", u"Fourth"}});
 
   CElement& rows = Add<CVerticalListContainer>(page, {352, 316}, size, {kOnPanel}).GetInnerContainer();
-  auto& tree = AddText<CTreeNodeContainer>(rows, {}, {156, 30}, u"Tree", {kInteractive, {Attribute::Expandable, true}});
-  AddText<CTreeNodeContainer>(tree.GetInnerContainer(), {}, {156, 30}, u"Leaf", {kInteractive});
+  auto& tree = AddText<CTreeNodeContainer>(rows, {}, {156, 30}, u"Tree",
+                                           {kInteractive,
+                                            {Attribute::Expandable, true},
+                                            {Attribute::ExpandedPicture, Picture::TreeExpanded},
+                                            {Attribute::CollapsedPicture, Picture::TreeCollapsed}});
+  AddText<CTreeNodeContainer>(tree.GetInnerContainer(), {}, {156, 30}, u"Leaf",
+                              {kInteractive,
+                               {Attribute::ActionPicture, Picture::AddMark},
+                               {Attribute::HoverActionPicture, Picture::AddMarkHover}});
   tree.Expand();
   CElement& cells = Add<CGridContainer>(rows, {}, {156, 32}).GetInnerContainer();
   for (const char16_t* text : {u"Grid", u"Cell"}) AddButton(cells, {}, {76, 32}, text);
@@ -183,6 +190,7 @@ void AddContainers(CElement& page) {
 }  // namespace
 
 CElement& BuildGallery(CElement& parent) {
+  SetWidgetColors(kScreenColors);
   const LayoutBatch batch;
   CElement& page = Add<CPageContainer>(parent, {}, parent.GetSize(), {{Attribute::Background, kPaper}}).GetElement();
   AddEntryWidgets(page);

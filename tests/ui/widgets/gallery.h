@@ -2,10 +2,16 @@
 #pragma once
 
 #include "ui/element.h"
+#include "ui/widgets/widget_style.h"
 
 namespace ui {
 
-// Returns the page's element. Whatever a widget reports as activation is logged as "gallery: <name> <value>".
+// The colours that the setup's screens give the widgets that their styles leave without: light text and no frame.
+inline constexpr WidgetColors kScreenColors = {
+    .text = {.normal = kTextColor, .disabled = kDisabledTextColor}, .stroke = {}, .fill = {}};
+
+// Returns the page's element, whose widgets have the screens' colours. Whatever a widget reports as activation is
+// logged as "gallery: <name> <value>".
 CElement& BuildGallery(CElement& parent);
 
 }  // namespace ui

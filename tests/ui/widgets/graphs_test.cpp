@@ -104,6 +104,41 @@ TEST_F(GraphTest, TheProgressLineNeitherWrapsNorPassesItsEnd) {
   }
 }
 
+// A stub until a value comes; a new width stretches the bar over the track until the next value.
+TEST_F(GraphTest, TheProgressLineIsAStubUntilItsValueAndALineAfterANewWidth) {
+  auto& line = page->GetInnerContainer().Add<CProgressLine>();
+  line.ApplyAttributes({{Attribute::Height, 8}});
+  const struct {
+    std::function<void()> step;
+    int width;
+  } kSteps[] = {
+      {[] {}, 2},
+      {[&] {
+         line.ApplyAttributes({{Attribute::Width, 202}});
+       },
+       201},
+      {[&] { line.SetValue(uint64_t{50}); }, 100},
+      {[&] {
+         line.ApplyAttributes({{Attribute::Width, 102}});
+       },
+       101},
+      {[&] {
+         line.SetValue(Progress{1, 3});
+       },
+       33},
+      {[&] { line.SetValue({}); }, 33},
+      {[&] {
+         line.ApplyAttributes({{Attribute::Height, 12}});
+       },
+       33},
+  };
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    kSteps[i].step();
+    EXPECT_EQ(line.GetBar().GetWidth(), kSteps[i].width) << "step " << i;
+  }
+  EXPECT_EQ(line.GetBar().GetHeight(), 10);
+}
+
 TEST_F(GraphTest, SamplesEnterAtTheRightAndStayInsideTheGraph) {
   const Rect area = Rect::At({100, 100}, {50, 80});
   auto& graph = Add<CMiniGraph>(*page, area);
@@ -147,6 +182,26 @@ TEST_F(GraphTest, AnAnimatedImageGoesRoundItsFramesAndComesToRestUpright) {
   image.SetRunning(false);
   step();
   EXPECT_EQ(picture.GetRotation(), 0);
+}
+
+TEST_F(GraphTest, AnAnimatedImageStepsAtTheIntervalOfItsModeNumber) {
+  auto& image = Add<CAnimatedImage>(*page, Rect::Of({31, 31}));
+  uint64_t steps = 0;
+  image.SetStepCallback([&](uint64_t count) { steps = count; });
+  const std::pair<uint8_t, std::chrono::milliseconds> kModes[] = {
+      {0, 33ms}, {1, 33ms}, {2, 33ms}, {3, 33ms}, {4, 500ms}, {5, 62ms}, {7, 62ms} /* unchanged */,
+  };
+  for (const auto& [mode, interval] : kModes) {
+    image.SetFrameInterval(FrameInterval::Steady);
+    image.SetFrameInterval(static_cast<FrameInterval>(mode));
+    image.SetRunning(true);
+    RunFor(interval - 1ms);
+    EXPECT_EQ(steps, 0u) << int(mode);
+    RunFor(1ms);
+    EXPECT_EQ(steps, 1u) << int(mode);
+    image.SetRunning(false);
+    steps = 0;
+  }
 }
 
 TEST_F(GraphTest, ASlideEndsOnTheNewPictureAloneAlsoWhenAnotherCutsIn) {

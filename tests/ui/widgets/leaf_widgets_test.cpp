@@ -7,6 +7,7 @@
 #include "ui/widgets/grid_container.h"
 #include "ui/widgets/labeled_value_control.h"
 #include "ui/widgets/state_image_view.h"
+#include "ui/widgets/static_text.h"
 #include "ui/widgets/tree_node_container.h"
 #include "ui/widgets/vertical_list_container.h"
 
@@ -22,6 +23,9 @@ TEST_F(WidgetTest, StaticTextTakesTheSizeOfItsText) {
   auto& text = AddText<CStaticText>(*page, Rect::Of({150, 0}), u"One line",
                                     {kAutoHeight, {Attribute::MinimumHeight, 40}, {Attribute::PaddingY, 2}});
   EXPECT_EQ(text.GetElement().GetHeight(), 40);
+  text.ApplyAttributes({{Attribute::PaddingY, 10}});
+  EXPECT_EQ(text.GetElement().GetHeight(), 40) << "a label lower than the minimum takes no padding";
+  text.ApplyAttributes({{Attribute::PaddingY, 2}});
   text.SetValue(u"One\ntwo\nthree");
   EXPECT_EQ(text.GetElement().GetHeight(), 3 * 20 + 4 + 2 * 2);
   text.SetValue(u"");
@@ -113,7 +117,57 @@ TEST_F(WidgetTest, ValueRowTellsRemovingFromOpening) {
   EXPECT_THAT(Take(), ElementsAre(0, 3, 0, 3));
 }
 
-TEST_F(WidgetTest, ImageLaysItsHoverPictureOverOnlyWhileThePointerIsThere) {
+// Without a theme, a widget's text is dark, and a frame that its style turns on is white, the accent under the focus
+// and the pointer, over a faint white fill.
+TEST_F(WidgetTest, WithoutAThemeWidgetsHaveThePlainColours) {
+  SetWidgetColors({});
+  const AttributeRecord kFramed[] = {{Attribute::FrameFill, true}, {Attribute::FrameStroke, true}};
+  auto& text = AddText<CStaticText>(*page, kBox, u"Plain", {kInteractive, kFramed[0], kFramed[1]});
+  Settle();
+  constexpr int kInset = 3;
+  const Rect frame = kBox.Grown(-kInset);
+  const int middle = kBox.top + kBox.Height() / 2;
+  EXPECT_EQ(ColorAt({frame.left - 1, middle}), kWhite);
+  // A fifth of the way from the paper to white, in each channel.
+  const Color fill = ColorAt({frame.right - 10, middle});
+  for (const int shift : {0, 8, 16}) {
+    const int paper = (kPaper >> shift) & 0xff;
+    EXPECT_NEAR((fill >> shift) & 0xff, paper + (0xff - paper) * 0x33 / 0xff, 1) << shift;
+  }
+  EXPECT_EQ(FindText(u"Plain")->GetForegroundColor(), 0xff404040);
+  Focus(text);
+  EXPECT_EQ(ColorAt({frame.left - 1, middle}), kAccentColor);
+}
+
+// The indicator shows only with both of its pictures, and lights over its zone, edges included.
+TEST_F(WidgetTest, ValueRowLightsItsIndicatorOverItsZone) {
+  auto& row = AddText<CLabeledValueControl>(*page, kBox, u"Fan speed",
+                                            {{Attribute::IndicatorPicture, Picture::RemoveMark},
+                                             {Attribute::HoverIndicatorPicture, Picture::RemoveMarkHover}});
+  auto& bare = AddText<CLabeledValueControl>(*page, kBox.Moved({0, 50}), u"Fan speed");
+  const struct {
+    Point at;
+    bool lit;
+  } kCases[] = {
+      {{190, 15}, true},  {{195, 25}, true},  {{186, 11}, true},  {{185, 15}, false},
+      {{196, 15}, false}, {{190, 10}, false}, {{190, 26}, false},
+  };
+  for (const auto& [at, lit] : kCases) {
+    MoveTo(At(row, at));
+    EXPECT_NE(Showing(row, lit ? Picture::RemoveMarkHover : Picture::RemoveMark), nullptr) << at.x << ", " << at.y;
+    MoveTo(At(bare, at));
+    EXPECT_EQ(Showing(bare, Picture::RemoveMarkHover), nullptr);
+    EXPECT_EQ(Showing(bare, Picture::RemoveMark), nullptr);
+  }
+  const CElement* indicator = Showing(bare, Picture::RemoveMark);
+  EXPECT_EQ(indicator, nullptr);
+  MoveTo(At(row, {150, 15}));
+  indicator = Showing(row, Picture::RemoveMark);
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_EQ(indicator->GetAbsolutePosition(), At(row, {185, 10}));
+}
+
+TEST_F(WidgetTest, ImageLaysItsHoverPictureOverWhenThePointerComesAndKeepsIt) {
   auto& image = Add<CStateImageView>(
       *page, kBox, {{Attribute::NormalPicture, Picture::AddMark}, {Attribute::HoverPicture, Picture::AddMarkHover}});
   const Point middle = CenterOf(image.GetElement());
@@ -123,7 +177,10 @@ TEST_F(WidgetTest, ImageLaysItsHoverPictureOverOnlyWhileThePointerIsThere) {
   MoveTo(middle);
   EXPECT_EQ(ColorAt(middle), kAccentColor);
   MoveTo({0, 0});
-  EXPECT_EQ(ColorAt(middle), normal);
+  EXPECT_EQ(ColorAt(middle), kAccentColor);
+  image.ApplyAttributes({{Attribute::HoverPicture, 0}});
+  Settle();
+  EXPECT_EQ(ColorAt(middle), normal) << "a style without a hover picture takes it away";
 }
 
 // A page of settings as the setup builds it, for the eye and for the painter.
@@ -180,11 +237,20 @@ TEST_F(FormTest, IsPaintedTheSameStepByStepAsAtOnce) {
   for (int i = 0; i < 8; ++i) AddRow(Numbered(u"Fact", i));
 
   auto& tree = Add<CVerticalListContainer>(*page, Rect::At({670, 20}, {330, 200}));
+  const AttributeRecord kNodePictures[] = {{Attribute::ExpandedPicture, Picture::TreeExpanded},
+                                           {Attribute::CollapsedPicture, Picture::TreeCollapsed},
+                                           {Attribute::ActionPicture, Picture::AddMark},
+                                           {Attribute::HoverActionPicture, Picture::AddMarkHover}};
   auto& branch = AddText<CTreeNodeContainer>(tree, {}, u"Processor", {kInteractive, {Attribute::Expandable, true}});
   auto& leaf = AddText<CTreeNodeContainer>(branch, {}, u"Cores", {kInteractive});
-  AddText<CTreeNodeContainer>(branch, {}, u"Caches", {kInteractive, {Attribute::Expandable, true}});
+  auto& caches = AddText<CTreeNodeContainer>(branch, {}, u"Caches", {kInteractive, {Attribute::Expandable, true}});
+  for (CWidget* node : {static_cast<CWidget*>(&branch), static_cast<CWidget*>(&leaf), static_cast<CWidget*>(&caches)}) {
+    node->ApplyAttributes(kNodePictures);
+  }
   branch.Expand();
-  auto& favorite = AddText<CLabeledValueControl>(*page, Rect::At({670, 240}, {310, 24}), u"Base clock");
+  auto& favorite = AddText<CLabeledValueControl>(*page, Rect::At({670, 240}, {310, 24}), u"Base clock",
+                                                 {{Attribute::IndicatorPicture, Picture::RemoveMark},
+                                                  {Attribute::HoverIndicatorPicture, Picture::RemoveMarkHover}});
   const AttributeRecord kFramed[] = {{Attribute::FrameFill, true}, {Attribute::FrameStroke, true}};
   auto& ok = AddText<CButton>(*page, Rect::At({670, 290}, {130, 38}), u"Ok", {kFramed[0], kFramed[1]});
   AddText<CButton>(*page, Rect::At({810, 290}, {130, 38}), u"Cancel", {kFramed[0], kFramed[1]});

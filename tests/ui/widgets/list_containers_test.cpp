@@ -1,6 +1,7 @@
 #include <random>
 
 #include "tests/ui/widgets/widget_fixture.h"
+#include "ui/screen_scale.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/grid_container.h"
 #include "ui/widgets/static_text.h"
@@ -132,9 +133,16 @@ TEST_F(VerticalListTest, IsLaidOutOnlyAFewTimesHoweverManyRowsFindTheirHeight) {
 
 class TreeTest : public VerticalListTest {
  protected:
-  CTreeNodeContainer& AddNode(CWidget& parent, std::u16string text, bool expandable = false) {
-    return AddText<CTreeNodeContainer>(parent, {}, std::move(text),
-                                       {kInteractive, {Attribute::Expandable, expandable}});
+  CTreeNodeContainer& AddNode(CWidget& parent, std::u16string text, bool expandable = false, bool pictures = true) {
+    CTreeNodeContainer& node =
+        AddText<CTreeNodeContainer>(parent, {}, std::move(text), {kInteractive, {Attribute::Expandable, expandable}});
+    if (pictures) {
+      node.ApplyAttributes({{Attribute::ExpandedPicture, Picture::TreeExpanded},
+                            {Attribute::CollapsedPicture, Picture::TreeCollapsed},
+                            {Attribute::ActionPicture, Picture::AddMark},
+                            {Attribute::HoverActionPicture, Picture::AddMarkHover}});
+    }
+    return node;
   }
   static std::u16string FocusedText() { return TextsIn(*GetFocusManager().GetFocus()).front(); }
   std::u16string Walk(Scan key, int times) {
@@ -180,6 +188,64 @@ TEST_F(TreeTest, ExpandsAndCollapsesByKeyClickAndBroadcast) {
   Press(Scan::Left);
   EXPECT_EQ(d.GetElement().GetY(), 23);
   EXPECT_TRUE(MatchesFullRepaint());
+}
+
+// A node is given its pictures: without them it shows no expander and no action icon, and still expands by a click.
+TEST_F(TreeTest, ANodeWithoutPicturesDrawsNoExpander) {
+  CTreeNodeContainer& bare = AddNode(*list, u"bare", true, false);
+  AddNode(bare, u"leaf");
+  CTreeNodeContainer& dressed = AddNode(*list, u"dressed", true);
+  MoveTo(At(bare, {bare.GetElement().GetWidth() - 10, 11}));
+  Settle();
+  EXPECT_EQ(Showing(bare, Picture::TreeCollapsed), nullptr);
+  EXPECT_EQ(Showing(bare, Picture::AddMarkHover), nullptr);
+  EXPECT_NE(Showing(dressed, Picture::TreeCollapsed), nullptr);
+  Click(At(bare, {5, 11}));
+  EXPECT_TRUE(bare.IsExpanded());
+  EXPECT_EQ(Showing(bare, Picture::TreeExpanded), nullptr);
+}
+
+// At 1280 x 1024 the band is 30 pixels high and the zones grow with it: the expander's to 25 pixels, the action's to
+// 28, and the action icon lights within 12 pixels of its end.
+class ScaledTreeTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    firmware.display.Offer({{1280, 1024}});
+    TreeTest::SetUp();
+  }
+};
+
+TEST_F(ScaledTreeTest, RowsExpandByAClickWhereTheirIconsAre) {
+  ASSERT_EQ(ScaleY(23), 30);
+  CTreeNodeContainer& a = AddNode(*list, u"a", true);
+  CTreeNodeContainer& b = AddNode(a, u"b");
+  CTreeNodeContainer& c = AddNode(*list, u"c", true);
+  AddNode(c, u"d");
+  Settle();
+  EXPECT_EQ(c.GetElement().GetY(), 30);
+
+  const CElement* expander = Showing(a, Picture::TreeCollapsed);
+  ASSERT_NE(expander, nullptr);
+  EXPECT_EQ(expander->GetAbsolutePosition().x, a.GetElement().GetAbsolutePosition().x);
+  Click(CenterOf(*expander));
+  EXPECT_TRUE(a.IsExpanded());
+  EXPECT_EQ(b.GetElement().GetAbsolutePosition().x - a.GetElement().GetAbsolutePosition().x, ScaleX(20));
+  Click(At(c, {ScaleX(20) + 1, 15}));
+  EXPECT_FALSE(c.IsExpanded());
+  Click(At(c, {ScaleX(20), 15}));
+  EXPECT_TRUE(c.IsExpanded());
+
+  const int width = b.GetElement().GetWidth();
+  MoveTo(At(b, {width - ScaleX(15), 15}));
+  EXPECT_EQ(Showing(b, Picture::AddMarkHover), nullptr);
+  MoveTo(At(b, {width - ScaleX(15) + 1, 15}));
+  const CElement* lit = Showing(b, Picture::AddMarkHover);
+  ASSERT_NE(lit, nullptr);
+  EXPECT_EQ(lit->GetAbsolutePosition().x + lit->GetWidth(), At(b, {width - ScaleX(5), 0}).x);
+  Click(At(b, {width - ScaleX(23), 15}));
+  EXPECT_TRUE(Take().empty());
+  Click(At(b, {width - ScaleX(23) + 1, 15}));
+  EXPECT_EQ(Take().size(), 1u);
 }
 
 TEST_F(TreeTest, PagesThroughNestedRows) {

@@ -1,5 +1,7 @@
 #include "ui/widgets/pointer_overlay.h"
 
+#include <bit>
+
 #include "tests/ui/widgets/widget_fixture.h"
 #include "uefi/platform/pointer_overlay.h"
 #include "ui/pointer_router.h"
@@ -35,8 +37,11 @@ struct Panel : efi::PointerOverlayProtocol {
     };
   }
 
+  // At `at` on the screen, and at the start of the buffer.
   Status Blt(efi::BltPixel* buffer, efi::BltOperation operation, Point at, Size area) {
-    return screen->Blt(screen, buffer, operation, at.x, at.y, at.x, at.y, area.width, area.height, 0);
+    const Point from = operation == efi::BltOperation::VideoToBuffer ? at : Point{};
+    const Point to = operation == efi::BltOperation::VideoToBuffer ? Point{} : at;
+    return screen->Blt(screen, buffer, operation, from.x, from.y, to.x, to.y, area.width, area.height, 0);
   }
 
   Point position = {300, 200};
@@ -98,29 +103,135 @@ TEST_F(PointerOverlayTest, ItIsDraggedByItsStripAndStaysOnTheScreen) {
   EXPECT_TRUE(panel.shown && HasFocus(*box));
 }
 
+// What a Graphics Output of the overlay's size would hold after each call, written the plain way: every pixel of the
+// call's rectangle is looked at and kept only where both ends lie on the overlay.
+struct ReferenceScreen {
+  Rect area;
+  std::vector<efi::BltPixel> pixels;
+
+  bool Covers(size_t x, size_t y) const { return area.Contains(Point{int(x), int(y)}); }
+  efi::BltPixel& At(size_t x, size_t y) { return pixels[(y - area.top) * area.Width() + x - area.left]; }
+
+  void Blt(efi::BltPixel* buffer, efi::BltOperation operation, size_t sourceX, size_t sourceY, size_t destinationX,
+           size_t destinationY, size_t width, size_t height, size_t delta) {
+    using enum efi::BltOperation;
+    const size_t stride = delta ? delta / sizeof(efi::BltPixel) : width;
+    const std::vector<efi::BltPixel> before = pixels;
+    const auto old = [&](size_t x, size_t y) { return before[(y - area.top) * area.Width() + x - area.left]; };
+    for (size_t row = 0; row < height; ++row) {
+      for (size_t column = 0; column < width; ++column) {
+        const size_t fromX = sourceX + column, fromY = sourceY + row;
+        const size_t toX = destinationX + column, toY = destinationY + row;
+        if (operation == VideoToBuffer && Covers(fromX, fromY)) buffer[toY * stride + toX] = old(fromX, fromY);
+        if (operation == BufferToVideo && Covers(toX, toY)) At(toX, toY) = buffer[fromY * stride + fromX];
+        if (operation == VideoFill && Covers(toX, toY)) At(toX, toY) = buffer[0];
+        if (operation == VideoToVideo && Covers(fromX, fromY) && Covers(toX, toY)) At(toX, toY) = old(fromX, fromY);
+      }
+    }
+  }
+};
+
+efi::BltPixel Pattern(size_t index) { return {uint8_t(index), uint8_t(index >> 8), uint8_t(0x40 + index % 7), 0}; }
+
+// The lent screen against the reference, with offsets at both ends, a Delta, and rectangles that the overlay's edges
+// cut.
+TEST_F(PointerOverlayTest, TheLentScreenIsAWholeGraphicsOutput) {
+  using enum efi::BltOperation;
+  FakeWidgetHost& host = Seam<IWidgetHost>::Bind<FakeWidgetHost>();
+  SetPointerOverlayShown(true);
+  ReferenceScreen reference = {Rect::At(panel.position, panel.size),
+                               std::vector(size_t(panel.size.width) * panel.size.height, kGreen)};
+  constexpr size_t kBufferWidth = 40;
+  std::vector<efi::BltPixel> buffer(kBufferWidth * 30);
+  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = Pattern(i);
+  constexpr size_t kDelta = kBufferWidth * sizeof(efi::BltPixel);
+
+  const struct {
+    const char* name;
+    efi::BltOperation operation;
+    size_t sourceX, sourceY, destinationX, destinationY, width, height, delta;
+  } kCases[] = {
+      {"a buffer with a Delta, cut at the right and the bottom", BufferToVideo, 5, 3, 490, 290, 20, 15, kDelta},
+      {"rows of the width", BufferToVideo, 2, 1, 320, 210, 12, 6, 0},
+      {"a fill cut at the left and the top", VideoFill, 0, 0, 290, 195, 30, 10, 0},
+      {"a fill of a single pixel", VideoFill, 7, 7, 499, 299, 1, 1, 0},
+      {"an overlapping move", VideoToVideo, 300, 200, 310, 205, 50, 30, 0},
+      {"a move back over its source", VideoToVideo, 312, 207, 302, 203, 40, 20, 0},
+      {"a move from off the overlay", VideoToVideo, 280, 200, 320, 220, 40, 10, 0},
+      {"a move to off the overlay", VideoToVideo, 480, 280, 495, 295, 20, 20, 0},
+      {"a read with a Delta, cut at the right and the bottom", VideoToBuffer, 485, 290, 2, 1, 30, 20, kDelta},
+      {"a read of the whole overlay", VideoToBuffer, 300, 200, 0, 0, 20, 30, kDelta},
+      {"nothing", BufferToVideo, 0, 0, 600, 400, 10, 10, 0},
+  };
+  for (const auto& [name, operation, sx, sy, dx, dy, width, height, delta] : kCases) {
+    SCOPED_TRACE(name);
+    std::vector<efi::BltPixel> expected = buffer;
+    reference.Blt(expected.data(), operation, sx, sy, dx, dy, width, height, delta);
+    ASSERT_EQ(panel.screen->Blt(panel.screen, buffer.data(), operation, sx, sy, dx, dy, width, height, delta),
+              Status::Success);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), expected.begin(),
+                           [](auto a, auto b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }));
+    Settle();
+    size_t wrong = 0;
+    for (int y = reference.area.top; y < reference.area.bottom; ++y) {
+      for (int x = reference.area.left; x < reference.area.right; ++x) {
+        wrong += ColorAt({x, y}) != (kBlack | std::bit_cast<uint32_t>(reference.At(x, y)));
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+  EXPECT_EQ(host.stateImageRefreshes, 0) << "every call drew on the whole picture of the first render";
+  EXPECT_EQ(panel.Blt(buffer.data(), static_cast<efi::BltOperation>(4), {300, 200}, {1, 1}), Status::InvalidParameter);
+  EXPECT_EQ(panel.Blt(nullptr, VideoFill, {300, 200}, {1, 1}), Status::InvalidParameter);
+  Seam<IWidgetHost>::Unbind();
+}
+
 TEST_F(PointerOverlayTest, ItsDrawingIsCutToItsPicture) {
   using enum efi::BltOperation;
+  FakeWidgetHost& host = Seam<IWidgetHost>::Bind<FakeWidgetHost>();
   SetPointerOverlayShown(true);
   std::vector<efi::BltPixel> pixels(20 * 20, kRed);
   panel.Blt(pixels.data(), BufferToVideo, {490, 190}, {20, 20});
-  panel.Blt(pixels.data(), VideoFill, {300, 200}, {20, 20});
   Settle();
   EXPECT_EQ(InkIn(Rect::At(panel.position, panel.size), 0xff00ff00), (Rect{490, 200, 500, 210}));
 
-  panel.Blt(pixels.data(), VideoToBuffer, {290, 290}, {20, 20});
-  EXPECT_EQ(pixels[9].red, 0xff);
-  EXPECT_EQ(pixels[10].green, 0xff);
+  // Another size: the first drawing is on a blank picture, and the page under the window is brought up to date.
+  panel.size = {100, 50};
+  panel.Blt(pixels.data(), BufferToVideo, {310, 210}, {20, 20});
+  EXPECT_EQ(host.stateImageRefreshes, 1);
+  panel.Blt(pixels.data(), BufferToVideo, {330, 210}, {20, 20});
+  EXPECT_EQ(host.stateImageRefreshes, 1);
+  Settle();
+  EXPECT_EQ(ColorAt({315, 215}), 0xffff0000);
+  EXPECT_EQ(ColorAt({345, 225}), 0xffff0000);
+  EXPECT_NE(ColorAt({305, 205}), 0xff00ff00) << "the green picture of the other size is gone";
 
   panel.Blt(nullptr, BufferToVideo, {}, {});
   Settle();
   EXPECT_TRUE(Window().IsEmpty());
+  Seam<IWidgetHost>::Unbind();
 }
 
-TEST_F(PointerOverlayTest, AnAbsurdSizeShowsNothing) {
-  panel.size = {0x10000, 0x10000};
-  Click(box->GetElement());
-  EXPECT_FALSE(panel.shown);
-  EXPECT_TRUE(Window().IsEmpty());
+// The overlay must lie wholly on the screen.
+TEST_F(PointerOverlayTest, AnOverlayOffTheScreenShowsNothing) {
+  const struct {
+    Point position;
+    Size size;
+    bool shown;
+  } kCases[] = {
+      {{0, 0}, {0x10000, 0x10000}, false},
+      {{900, 200}, {200, 100}, false},
+      {{300, 700}, {200, 100}, false},
+      {{824, 668}, {200, 100}, true},
+  };
+  for (const auto& [position, size, shown] : kCases) {
+    panel.position = position;
+    panel.size = size;
+    Click(box->GetElement());
+    EXPECT_EQ(panel.shown, shown) << position.x;
+    EXPECT_EQ(Window().IsEmpty(), !shown) << position.x;
+    SetPointerOverlayShown(false);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/widgets/gallery.h"
 #include "ui/focus_manager.h"
+#include "ui/imaging/image_cache.h"
 #include "ui/widgets/page_container.h"
 #include "ui/widgets/widget_host.h"
 
@@ -14,9 +16,11 @@ struct FakeWidgetHost : IWidgetHost {
   void ReportInvalidRange(WidgetItem*) override { ++complaints; }
   void ReportLineLimit() override { ++lineLimits; }
   void SetBoardStepKey(StepKey key) override { stepKey = key; }
+  void RefreshFirstStateImage() override { ++stateImageRefreshes; }
 
   int complaints = 0;
   int lineLimits = 0;
+  int stateImageRefreshes = 0;
   StepKey stepKey = StepKey::None;
 };
 
@@ -27,6 +31,7 @@ class WidgetTest : public UiTest, public WidgetItem {
 
   void SetUp() override {
     UiTest::SetUp();
+    SetWidgetColors(kScreenColors);
     Root().SetBackgroundColor(kPaper);
     GetPointerElement().SetVisible(false);
     page = &Add<CPageContainer>(Root(), Root().GetBounds());
@@ -80,6 +85,20 @@ class WidgetTest : public UiTest, public WidgetItem {
   }
   static bool HasFocus(const CWidget& widget) { return GetFocusManager().GetFocus() == &widget.GetElement(); }
   static Point At(const CWidget& widget, Point offset) { return widget.GetElement().GetAbsolutePosition() + offset; }
+  // The visible element of the widget's own that shows the picture, if one does; controls within are not looked into.
+  static const CElement* Showing(const CWidget& widget, Picture picture) {
+    const Ref<Image> image = GetImageByResource(picture);
+    std::vector<const CElement*> pending = {&widget.GetElement()};
+    while (!pending.empty()) {
+      const CElement* element = pending.back();
+      pending.pop_back();
+      if (element->IsVisible() && element->ShowsPicture() && element->GetImage() == image) return element;
+      for (const CElement& child : element->Children()) {
+        if (!child.GetOwner()) pending.push_back(&child);
+      }
+    }
+    return nullptr;
+  }
 
   // The numbers that have been reported with that code since the last call.
   std::vector<uint64_t> Take(ItemEvent code = ItemEvent::Activated) {
