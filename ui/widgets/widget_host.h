@@ -7,9 +7,6 @@
 
 namespace ui {
 
-// The values are the bits of the board's state word.
-enum class StepKey : uint8_t { None = 0, Plus = 1 << 0, Minus = 1 << 1 };
-
 class IWidgetHost {
  public:
   virtual ~IWidgetHost() = default;
@@ -18,8 +15,6 @@ class IWidgetHost {
   virtual void ReportInvalidRange(WidgetItem* item) = 0;
   // Tells the user that a text area takes no more lines.
   virtual void ReportLineLimit() = 0;
-  // "+" and "-" commit a string as Enter does. The board learns which key it was while the commit lasts.
-  virtual void SetBoardStepKey(StepKey key) = 0;
 };
 
 enum class InputPanelMode : uint8_t { Decimal = 1, Hexadecimal, Text };

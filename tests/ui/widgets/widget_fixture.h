@@ -13,11 +13,9 @@ namespace ui {
 struct FakeWidgetHost : IWidgetHost {
   void ReportInvalidRange(WidgetItem*) override { ++complaints; }
   void ReportLineLimit() override { ++lineLimits; }
-  void SetBoardStepKey(StepKey key) override { stepKey = key; }
 
   int complaints = 0;
   int lineLimits = 0;
-  StepKey stepKey = StepKey::None;
 };
 
 class WidgetTest : public UiTest, public WidgetItem {
