@@ -1,10 +1,15 @@
+#include "engine/boot/boot_flow.h"
 #include "engine/boot/boot_options.h"
 #include "engine/strings/languages.h"
 #include "engine/variables/variables.h"
+#include "forms/browser/setup_run.h"
 #include "pages/dialogs/change_review.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/byte_writer.h"
+#include "uefi/event.h"
+#include "uefi/platform/board_service.h"
 #include "uefi/protocol.h"
+#include "uefi/scope.h"
 #include "ui/screen_scale.h"
 
 namespace {
@@ -34,6 +39,16 @@ class AdvancedModeTest : public SetupTest {
   }
 
   std::vector<uint16_t> StoredOrder() { return ReadVariableArray<uint16_t>(kBootOrder); }
+
+  // Memory runs short once the password has been asked for: too short for a copy of the Setup variable.
+  Status RunSetupShortOfMemory() {
+    StartDriver();
+    const auto shortage =
+        Event::OnProtocol(efi::kSetupEnterEvent, [this] { firmware.pool.sizeLimit = sizeof(efi::SetupVariable) - 1; });
+    const Status status = forms::RunSetup();
+    firmware.pool.sizeLimit = SIZE_MAX;
+    return status;
+  }
 };
 
 TEST_F(AdvancedModeTest, KeysLeadIntoASubPageAndBackToWhereTheyLeft) {
@@ -241,6 +256,27 @@ TEST_F(AdvancedModeTest, WorksAtAnotherSizeAndWithoutPictures) {
     EXPECT_TRUE(WorkingSetup().fastBoot);
     SaveScreenshot("scaled");
   });
+}
+
+TEST_F(AdvancedModeTest, SettingsThatCannotBeLoadedEndTheRunWithTheFailure) {
+  EXPECT_EQ(RunSetupShortOfMemory(), Status::OutOfResources);
+  EXPECT_TRUE(firmware.Logged("setup cannot load its forms"));
+  EXPECT_FALSE(firmware.Logged("setup ready"));
+}
+
+TEST_F(AdvancedModeTest, AFlashToolAskedForRunsAlsoWhenTheSettingsCannotBeLoaded) {
+  firmware.variables.Put(engine::kEnterPlimUpdate, Bytes{engine::kPlimUpdateRequested});
+  WhenWaiting([&] {
+    firmware.pool.sizeLimit = SIZE_MAX;
+    EXPECT_TRUE(firmware.Logged("flash tool shown"));
+    EXPECT_TRUE(firmware.Logged("update method popup shown"));
+    Press(ScanCode::Escape);
+    ExpectBox(u"Do you want to leave Plim Flash?", u"Yes");
+    Press(ScanCode::Escape);
+  });
+  EXPECT_EQ(RunSetupShortOfMemory(), Status::OutOfResources);
+  EXPECT_TRUE(firmware.Logged("setup cannot load its forms"));
+  EXPECT_TRUE(firmware.Logged("flash tool left"));
 }
 
 }  // namespace
