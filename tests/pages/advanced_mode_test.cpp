@@ -9,7 +9,6 @@
 #include "uefi/event.h"
 #include "uefi/platform/board_service.h"
 #include "uefi/protocol.h"
-#include "uefi/scope.h"
 #include "ui/screen_scale.h"
 
 namespace {

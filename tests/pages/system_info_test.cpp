@@ -128,6 +128,19 @@ TEST_F(SystemInfoTest, TheMonitorPanelShowsItsReadingsAtOnceAndWaitsWhileThePoin
   });
 }
 
+TEST_F(SystemInfoTest, TheMonitorPanelListsTheProcessorRowsInItsOrder) {
+  InSetup([&] {
+    std::vector<int> tops;
+    for (const std::u16string_view label :
+         {u"CPU", u"Temperature", u"APU Freq", u"Ratio", u"Core Voltage", u"Memory"}) {
+      const ui::CElement* text = FindText(label);
+      ASSERT_TRUE(text) << testing::PrintToString(std::u16string(label));
+      tops.push_back(CenterOf(*text).y);
+    }
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end())) << testing::PrintToString(tops);
+  });
+}
+
 TEST_F(SystemInfoTest, AFanAtOrBelowItsLimitIsRedAndAStillOneIsNotAvailable) {
   InstallSensors();
   InSetup([] {
