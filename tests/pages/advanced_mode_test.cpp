@@ -1,12 +1,15 @@
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/boot_options.h"
+#include "engine/strings/hii_strings.h"
 #include "engine/strings/languages.h"
 #include "engine/variables/variables.h"
 #include "forms/browser/setup_run.h"
 #include "pages/dialogs/change_review.h"
+#include "tests/firmware/volume.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/byte_writer.h"
 #include "uefi/event.h"
+#include "uefi/load_option.h"
 #include "uefi/platform/board_service.h"
 #include "uefi/protocol.h"
 #include "ui/screen_scale.h"
@@ -276,6 +279,46 @@ TEST_F(AdvancedModeTest, AFlashToolAskedForRunsAlsoWhenTheSettingsCannotBeLoaded
   EXPECT_EQ(RunSetupShortOfMemory(), Status::OutOfResources);
   EXPECT_TRUE(firmware.Logged("setup cannot load its forms"));
   EXPECT_TRUE(firmware.Logged("flash tool left"));
+}
+
+TEST_F(AdvancedModeTest, TheToolTabStartsAShellAndTheScreenComesBackAfterwards) {
+  const fake::Volume stick;
+  const auto shell = [&](std::u16string name) {
+    return [this, name](efi::LoadedImage&) {
+      started.push_back(name);
+      // A shell clears the screen to its own.
+      efi::GraphicsOutput& graphics = *Locate<efi::GraphicsOutput>();
+      efi::BltPixel black{};
+      graphics.Blt(&graphics, &black, efi::BltOperation::VideoFill, 0, 0, 0, 0, 1024, 768, 0);
+      return Status::Success;
+    };
+  };
+  const auto launch = [&](std::u16string_view prompt) {
+    ClickText(u"Tool");
+    OpenRow(prompt);
+  };
+  const auto expectToolTabBack = [&] {
+    EXPECT_TRUE(Shows(u"Launch EFI Shell from USB Drives"));
+    EXPECT_TRUE(MatchesFullRepaint()) << "the screen is drawn again";
+  };
+  InSetup([&] {
+    launch(u"Launch Built-in EFI Shell");
+    EXPECT_TRUE(Shows(u"WARNING")) << "without a shell to start";
+    EXPECT_TRUE(Shows(engine::GetHiiString(Str::ShellBlockedBySecureBoot)));
+    Press(kEnter);
+    expectToolTabBack();
+
+    firmware.images.Add(DevicePath()
+                            .AppendNode(efi::FirmwareVolumeNode{fake::Images::kOwnVolume})
+                            .AppendNode(efi::FirmwareFileNode{kShellFile}),
+                        shell(u"built-in"));
+    firmware.images.Add(fake::Volume::UsbPath().AppendFilePath(u"\\Shellx64.efi"), shell(u"from the stick"));
+    for (const std::u16string_view prompt : {u"Launch Built-in EFI Shell", u"Launch EFI Shell from USB Drives"}) {
+      launch(prompt);
+      expectToolTabBack();
+    }
+    EXPECT_THAT(started, ElementsAre(u"built-in", u"from the stick"));
+  });
 }
 
 }  // namespace

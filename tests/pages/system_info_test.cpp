@@ -141,6 +141,26 @@ TEST_F(SystemInfoTest, TheMonitorPanelListsTheProcessorRowsInItsOrder) {
   });
 }
 
+TEST_F(SystemInfoTest, TheMonitorTabsReadingsAreRewrittenByTheBoardButWaitWhileThePointerMoves) {
+  InstallSensors();
+  Board().values[Sensor::CpuTemperature] = 420;
+  Board().values[Sensor::Rail12V] = 12050;
+  InSetup([&] {
+    ClickText(u"Monitor");
+    EXPECT_THAT(RowOf(u"CPU Temperature"), testing::Contains(u"42°C"));
+    EXPECT_THAT(RowOf(u"12V Voltage"), testing::Contains(u"12.050 V"));
+
+    Board().values[Sensor::CpuTemperature] = 610;
+    for (int step = 0; step < 50; ++step) {
+      MoveTo({100 + 10 * step, 600});
+      RunFor(100ms);
+    }
+    EXPECT_THAT(RowOf(u"CPU Temperature"), testing::Contains(u"42°C"));
+    RunFor(4s);
+    EXPECT_THAT(RowOf(u"CPU Temperature"), testing::Contains(u"61°C"));
+  });
+}
+
 TEST_F(SystemInfoTest, AFanAtOrBelowItsLimitIsRedAndAStillOneIsNotAvailable) {
   InstallSensors();
   InSetup([] {
