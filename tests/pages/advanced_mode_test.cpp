@@ -321,4 +321,20 @@ TEST_F(AdvancedModeTest, TheToolTabStartsAShellAndTheScreenComesBackAfterwards) 
   });
 }
 
+TEST_F(AdvancedModeTest, F1AndTheHotKeysButtonShowTheGeneralHelpButNotOverTheEasyMode) {
+  InSetup([&] {
+    for (const auto& open :
+         std::vector<std::function<void()>>{[&] { Press(ScanCode::F1); }, [&] { ClickText(u"Hot Keys"); }}) {
+      open();
+      EXPECT_TRUE(Shows(u"General Help"));
+      EXPECT_TRUE(Shows(engine::GetHiiString(Str::GeneralHelpKeys)));
+      Press(kEnter);
+      EXPECT_FALSE(Shows(u"General Help"));
+    }
+    Press(ScanCode::F7);
+    Press(ScanCode::F1);
+    EXPECT_FALSE(Shows(u"General Help"));
+  });
+}
+
 }  // namespace
