@@ -234,3 +234,13 @@ def test_both_shells_of_the_tool_tab_start_and_give_the_screen_back(machine):
     machine.wait_for("loader started: shell on the stick")
     machine.press("enter")
     machine.wait_until(lambda: still_page(machine) == tool_tab, "the Tool tab as it was")
+
+
+def test_without_a_shell_on_any_drive_the_tool_tab_warns_of_secure_boot(machine):
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Tool")
+    setup.open_row(machine, "Launch EFI Shell from USB Drives")
+    machine.wait_for("box shown: WARNING: The Secure Boot is enabled to prevent untrusted operating systems")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+    machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "the warning to close")
