@@ -6,7 +6,6 @@
 #include "pages/advanced/page_navigation.h"
 #include "pages/board/easy_mode_page.h"
 #include "pages/board/fan_tuning_page.h"
-#include "pages/board/step_key.h"
 #include "pages/dialogs/message_box.h"
 #include "pages/dialogs/setup_actions.h"
 #include "pages/favorites/tree_map_page.h"
@@ -16,6 +15,7 @@
 #include "pages/tools/screen_capture.h"
 #include "ui/application.h"
 #include "ui/widgets/pointer_overlay.h"
+#include "ui/widgets/widget_host.h"
 
 namespace driver {
 namespace {
@@ -64,7 +64,6 @@ class WidgetHost final : public ui::IWidgetHost {
  public:
   void ReportInvalidRange(ui::WidgetItem*) override { pages::RunMessageBox({Str::Error, Str::InvalidInputRange}); }
   void ReportLineLimit() override { pages::ShowNotice({Str::LineLimitTitle, Str::LineLimit}); }
-  void SetBoardStepKey(ui::StepKey key) override { pages::BoardStepKey() = key; }
   void RefreshFirstStateImage() override { pages::RefreshFirstStateImage(); }
 };
 

@@ -66,21 +66,32 @@ void RunBootDevicePopupAtSetup() {
   engine::Flow().enterSetupRequested = true;
 }
 
-void RunSetupInterface() {
+Status EnterSetupPages() {
+  if (IsFlashBootMode()) {
+    RequireSetupAccess();
+    return Status::Success;
+  }
+  const Status status = EnterSetupUi();
+  if (Failed(status)) Log("setup cannot load its forms: {}", status);
+  return status;
+}
+
+// Without its forms setup has nothing to show, and the run ends with the failure. A flash tool that was asked for
+// needs none of them, and runs all the same.
+Status RunSetupInterface() {
   const engine::BootConsoleRedirection redirection(ShowMessageBoxService, ShowMenuPopupService, ShowProgressBoxService);
   ShowPageTree(*BuildPageTree(kBlankPage));
   if (engine::Engine().state == EngineState::BootPopupRequested) RunBootDevicePopupAtSetup();
   engine::Engine().state = EngineState::GraphicalSetup;
 
-  if (IsFlashBootMode()) {
-    RequireSetupAccess();
-  } else if (const Status status = EnterSetupUi(); Failed(status)) {
-    return Log("setup cannot load its forms: {}", status);
-  }
-  if (IsFlashBootMode() || IsFlashToolRequested()) RunPlimFlashUtility();
+  const Status entry = EnterSetupPages();
+  const bool flashTool = IsFlashBootMode() || IsFlashToolRequested();
+  if (flashTool) RunPlimFlashUtility();
+  if (Failed(entry) && !flashTool) return entry;
   PaintNow();
   Log("setup ready");
   ui::GetApplication().RunMainEventLoop();
+  return entry;
 }
 
 void AttachPointer(efi::PointerProtocol& pointer, const efi::GraphicsModeInformation& mode) {
@@ -97,14 +108,14 @@ Status RunOnDesktop(efi::GraphicsOutput& graphics) {
     if (pictures) pictures->Close(&efi::kUiImageFile);
   });
   TRY(ui::OpenDesktop(graphics));
-  RunSetupInterface();
+  const Status status = RunSetupInterface();
 
   const bool dataLoaded = IsSetupDataLoaded();
   DropRunStates();
   ui::ReleasePointerOverlay();
   ui::CloseDesktop();
   if (dataLoaded) forms::FreeSetupDataAndResetConsole();
-  return Status::Success;
+  return status;
 }
 
 void PaintBlack(efi::GraphicsOutput& graphics) {

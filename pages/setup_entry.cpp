@@ -22,6 +22,7 @@ namespace {
 
 struct SetupEntry {
   bool dataLoaded = false;
+  bool entered = false;
 };
 
 Status LoadSetupData() {
@@ -56,8 +57,11 @@ void RequireSetupAccess() {
 
 bool IsSetupDataLoaded() { return RunState<SetupEntry>().dataLoaded; }
 
+bool IsSetupEntered() { return RunState<SetupEntry>().entered; }
+
 Status EnterSetupUi() {
-  if (!IsSetupDataLoaded()) TRY(LoadSetupData());
+  if (!IsSetupEntered()) TRY(LoadSetupData());
+  RunState<SetupEntry>().entered = true;
   ShowStartMode();
   return Status::Success;
 }

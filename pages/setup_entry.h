@@ -11,7 +11,9 @@ Status EnterSetupUi();
 // begin with EnterSetupUi.
 void RequireSetupAccess();
 
-// Whether this run has the forms and the working copy.
+// Whether this run has parsed the forms, which it then frees at its end.
 bool IsSetupDataLoaded();
+// Whether this run has the forms and the working copy, and so the setup pages.
+bool IsSetupEntered();
 
 }  // namespace pages

@@ -91,12 +91,14 @@ void BuildAdvancedModeTree() {
 
 }  // namespace
 
-void ShowAdvancedMode() {
-  const bool isFirst = !State().root;
+void ShowAdvancedMode(AdvancedModePage page) {
+  const bool isFirst = !IsAdvancedModeBuilt();
   if (isFirst) BuildAdvancedModeTree();
   ShowPageTree(*State().root);
-  isFirst ? StartPageNavigation() : ReopenSetupPage();
+  isFirst || page == AdvancedModePage::Start ? StartPageNavigation() : ReopenSetupPage();
 }
+
+bool IsAdvancedModeBuilt() { return State().root != nullptr; }
 
 bool IsAdvancedModeOnScreen() { return State().root && TopScreen() == State().root.get(); }
 

@@ -5,8 +5,11 @@
 
 namespace pages {
 
-// The first call of a run builds the screen and opens the start page.
-void ShowAdvancedMode();
+enum class AdvancedModePage { LastShown, Start };
+
+// The first call of a run builds the screen and opens the start page; later calls open the page asked for.
+void ShowAdvancedMode(AdvancedModePage page = AdvancedModePage::LastShown);
+bool IsAdvancedModeBuilt();
 bool IsAdvancedModeOnScreen();
 
 PageItemNode& GetTabStrip();

@@ -24,8 +24,8 @@ constexpr MonitorRow kCpuRows[] = {
     {InfoLine::ProcessorSpeed, Str::MonitorCpuFrequency, Str::MonitorCpuFrequencyValue},
     {InfoLine::ProcessorTemperature, Str::MonitorTemperature, Str::MonitorTemperatureValue},
     {InfoLine::BaseClock, Str::MonitorApuFrequency, Str::MonitorApuFrequencyValue},
-    {InfoLine::CoreVoltage, Str::MonitorCoreVoltage, Str::MonitorCoreVoltageValue},
     {InfoLine::ProcessorRatio, Str::MonitorRatio, Str::MonitorRatioValue},
+    {InfoLine::CoreVoltage, Str::MonitorCoreVoltage, Str::MonitorCoreVoltageValue},
 };
 constexpr MonitorRow kMemoryRows[] = {
     {InfoLine::MemorySpeed, Str::MonitorMemoryFrequency, Str::MonitorMemoryFrequencyValue},

@@ -9,7 +9,6 @@
 #include "engine/variables/variables.h"
 #include "forms/tables/form_tables.h"
 #include "forms/tables/setup_data_format.h"
-#include "pages/board/step_key.h"
 #include "pages/dialogs/edit_box_dialog.h"
 #include "pages/screen_stack.h"
 #include "pages/tools/profile_page.h"
@@ -103,7 +102,11 @@ Status EFIAPI FindWorkingCopy(const char16_t* name, const Guid* vendor, void** b
   return Status::Success;
 }
 
-uint64_t EFIAPI GetBoardServiceState() { return static_cast<uint64_t>(BoardStepKey()); }
+// The word's bits told which of "+" and "-" committed a text as Enter does. In a text those keys are characters now,
+// so no key ever commits one and no bit is ever set.
+constexpr uint64_t kNoStepKey = 0;
+
+uint64_t EFIAPI GetBoardServiceState() { return kNoStepKey; }
 Status EFIAPI ReturnZero() { return Status::Success; }
 
 void* EFIAPI RunEditBoxDialogService(efi::HiiHandle strings, efi::StringId title, efi::StringId prompt, char16_t* text,

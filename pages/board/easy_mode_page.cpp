@@ -705,11 +705,13 @@ void OnPlimModeKey() {
   if (IsAdvancedModeOnScreen() && MayLeaveSetupPage()) ShowPlimModePage();
 }
 
-// A driver that sends its forms wants to see them, so it gets the advanced mode whatever Setup says.
+// A driver that sends its forms wants to see them, so it gets the advanced mode whatever Setup says. Each entry
+// begins at the start page, also under the easy mode, where F7 leads.
 void ShowStartMode() {
   const auto* setup = WorkingSettings<efi::SetupVariable>();
   const bool easy = setup && setup->startInEasyMode && !forms::CurrentSendFormScope();
-  easy ? ShowPlimModePage() : ShowAdvancedMode();
+  if (!easy || IsAdvancedModeBuilt()) ShowAdvancedMode(AdvancedModePage::Start);
+  if (easy) ShowPlimModePage();
 }
 
 }  // namespace pages

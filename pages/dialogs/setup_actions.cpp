@@ -174,9 +174,8 @@ void OnBootMenuKey() {
   if (IsModePageOnScreen() && !IsAdvancedModeOnScreen()) OpenBootDevicePopup();
 }
 
-void OnEscapeKey() {
-  if (IsAdvancedModeOnScreen()) return OpenDiscardToFrontPageDialog();
-  ReturnToCurrentPage();
-}
+// The pages that answer Esc themselves never get here: the advanced mode goes back or asks to quit, and the easy mode
+// offers the front page.
+void OnEscapeKey() { ReturnToCurrentPage(); }
 
 }  // namespace pages

@@ -191,8 +191,8 @@ void ConfirmFlashUtilityExit() {
   if (!Agrees(Str::FlashBoxTitle, Str::FlashConfirmLeave)) return;
   if (engine::GetBootMode() == BootMode::Recovery) ResetForGood();
   Log("flash tool left");
-  // The tool ran in place of the setup pages, so there is nothing to go back to.
-  if (IsFlashBootMode()) return ui::GetApplication().Quit();
+  // The tool ran in place of the setup pages, or they could not be loaded: there is nothing to go back to.
+  if (IsFlashBootMode() || !IsSetupEntered()) return ui::GetApplication().Quit();
   ShowPageTree(*Tool().savedPage);
 }
 

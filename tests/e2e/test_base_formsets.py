@@ -32,3 +32,50 @@ def test_every_formset_is_parsed_and_its_values_are_read_through_routing(machine
     # The board's own formset is bound to its built-in pages, not walked.
     walked = set(re.findall(r"formset parsed: (\S+) success", log))
     assert [guid[:8].upper() for guid in accepted.keys() - walked] == ["7B59104A"]
+
+
+def routed_strings(log, store):
+    """The values of the blocks that were written to the varstore through configuration routing, as bytes."""
+    name = store.encode("utf-16-be").hex()
+    values = []
+    for configuration in re.findall(rf"^routed: (GUID=\w+&NAME={name}&\S+) success$", log, re.MULTILINE | re.IGNORECASE):
+        values += [bytes.fromhex(value)[::-1] for value in re.findall(r"&VALUE=(\w+)", configuration)]
+    return values
+
+
+def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(machine):
+    initiator, signature = "iqn.2024-01.test:init", "11111111-2222-3333-4444-555555555555"
+    machine.hardware.network_cards = ["user,restrict=on"]
+    setup.preset(machine, "NetworkStackVar", enabled=1)
+    machine.change_firmware(add=["form_census"])
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Advanced")
+
+    assert setup.open_page(machine, "iSCSI Configuration") == "Advanced\\iSCSI Configuration"
+    setup.edit_row(machine, "iSCSI Initiator Name", *initiator, "enter")
+    machine.press("esc")
+    machine.wait_for("page shown: Advanced$")
+
+    setup.open_page(machine, "Secure Boot Configuration")
+    setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
+    setup.open_page(machine, "Custom Secure Boot Options")
+    setup.open_page(machine, "KEK Options")
+    # Opening it makes the driver publish its forms again, and the page is shown anew.
+    machine.wait_for("forms changed")
+    machine.wait_for("page shown: .*KEK Options$")
+    assert setup.open_page(machine, "Enroll KEK").endswith("KEK Options\\Enroll KEK")
+    setup.edit_row(machine, "Signature GUID", *signature, "enter")
+    # Its file chooser would be forms sent from within setup.
+    machine.skip_diagnostics()
+    machine.press("up")
+    machine.wait_for("row focused: Enroll KEK using File")
+    setup.open_row(machine, "Enroll KEK using File")
+    machine.wait_for("box shown: SendForm Unsupported: SendForm is not supported from within setup.")
+    machine.press("enter")
+    machine.wait_for("forms changed")
+    setup.save_and_reset(machine)
+
+    assert any(signature.encode("utf-16-le") in value
+               for value in routed_strings(machine.diagnostics, "SECUREBOOT_CONFIGURATION"))
+    setup.press_del(machine)
+    assert any(initiator.encode() + b"\0" in variable.value for variable in machine.variables.variables.values())

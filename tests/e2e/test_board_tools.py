@@ -8,7 +8,7 @@ import pytest
 from PIL import Image, ImageChops
 
 from tests.e2e import setup_screens as setup
-from tools.virtual_board import FIRMWARE
+from tools.virtual_board import FIRMWARE, SAMPLE_LOADER
 
 UPDATE = FIRMWARE / "update.CAP"
 POINTER_AREA = 32 * 32
@@ -207,3 +207,40 @@ def test_a_profile_on_a_stick_brings_a_setting_back_and_the_list_names_it(machin
     setup.save_and_reset(machine)
     machine.wait_for("waiting for hot keys")
     assert setup.stored(machine, "Setup", "sataHotPlug[1]") == 1
+
+
+def shows_a_text_console(screen):
+    return all(screen.getpixel(point) == (0, 0, 0) for point in ((512, 400), (800, 700), (10, 760)))
+
+
+def test_both_shells_of_the_tool_tab_start_and_give_the_screen_back(machine):
+    machine.add_stick({"Shellx64.efi": SAMPLE_LOADER, "name.txt": "shell on the stick"})
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Tool")
+
+    setup.focus_row(machine, "Launch Built-in EFI Shell")
+    tool_tab = still_page(machine)
+    machine.press("enter")
+    shell = machine.wait_for_screen(shows_a_text_console, "the shell")
+    machine.press("esc")
+    machine.wait_for_screen(lambda screen: screen != shell, "the shell's prompt")
+    machine.press_each(*"exit")
+    machine.press("enter")
+    machine.wait_until(lambda: still_page(machine) == tool_tab, "the Tool tab as it was")
+
+    setup.focus_row(machine, "Launch EFI Shell from USB Drives")
+    tool_tab = still_page(machine)
+    machine.press("enter")
+    machine.wait_for("loader started: shell on the stick")
+    machine.press("enter")
+    machine.wait_until(lambda: still_page(machine) == tool_tab, "the Tool tab as it was")
+
+
+def test_without_a_shell_on_any_drive_the_tool_tab_warns_of_secure_boot(machine):
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Tool")
+    setup.open_row(machine, "Launch EFI Shell from USB Drives")
+    machine.wait_for("box shown: WARNING: The Secure Boot is enabled to prevent untrusted operating systems")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+    machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "the warning to close")

@@ -1,9 +1,16 @@
+#include "engine/boot/boot_flow.h"
 #include "engine/boot/boot_options.h"
+#include "engine/strings/hii_strings.h"
 #include "engine/strings/languages.h"
 #include "engine/variables/variables.h"
+#include "forms/browser/setup_run.h"
 #include "pages/dialogs/change_review.h"
+#include "tests/firmware/volume.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/byte_writer.h"
+#include "uefi/event.h"
+#include "uefi/load_option.h"
+#include "uefi/platform/board_service.h"
 #include "uefi/protocol.h"
 #include "ui/screen_scale.h"
 
@@ -34,6 +41,16 @@ class AdvancedModeTest : public SetupTest {
   }
 
   std::vector<uint16_t> StoredOrder() { return ReadVariableArray<uint16_t>(kBootOrder); }
+
+  // Memory runs short once the password has been asked for: too short for a copy of the Setup variable.
+  Status RunSetupShortOfMemory() {
+    StartDriver();
+    const auto shortage =
+        Event::OnProtocol(efi::kSetupEnterEvent, [this] { firmware.pool.sizeLimit = sizeof(efi::SetupVariable) - 1; });
+    const Status status = forms::RunSetup();
+    firmware.pool.sizeLimit = SIZE_MAX;
+    return status;
+  }
 };
 
 TEST_F(AdvancedModeTest, KeysLeadIntoASubPageAndBackToWhereTheyLeft) {
@@ -240,6 +257,83 @@ TEST_F(AdvancedModeTest, WorksAtAnotherSizeAndWithoutPictures) {
     EnableFastBoot();
     EXPECT_TRUE(WorkingSetup().fastBoot);
     SaveScreenshot("scaled");
+  });
+}
+
+TEST_F(AdvancedModeTest, SettingsThatCannotBeLoadedEndTheRunWithTheFailure) {
+  EXPECT_EQ(RunSetupShortOfMemory(), Status::OutOfResources);
+  EXPECT_TRUE(firmware.Logged("setup cannot load its forms"));
+  EXPECT_FALSE(firmware.Logged("setup ready"));
+}
+
+TEST_F(AdvancedModeTest, AFlashToolAskedForRunsAlsoWhenTheSettingsCannotBeLoaded) {
+  firmware.variables.Put(engine::kEnterPlimUpdate, Bytes{engine::kPlimUpdateRequested});
+  WhenWaiting([&] {
+    firmware.pool.sizeLimit = SIZE_MAX;
+    EXPECT_TRUE(firmware.Logged("flash tool shown"));
+    EXPECT_TRUE(firmware.Logged("update method popup shown"));
+    Press(ScanCode::Escape);
+    ExpectBox(u"Do you want to leave Plim Flash?", u"Yes");
+    Press(ScanCode::Escape);
+  });
+  EXPECT_EQ(RunSetupShortOfMemory(), Status::OutOfResources);
+  EXPECT_TRUE(firmware.Logged("setup cannot load its forms"));
+  EXPECT_TRUE(firmware.Logged("flash tool left"));
+}
+
+TEST_F(AdvancedModeTest, TheToolTabStartsAShellAndTheScreenComesBackAfterwards) {
+  const fake::Volume stick;
+  const auto shell = [&](std::u16string name) {
+    return [this, name](efi::LoadedImage&) {
+      started.push_back(name);
+      // A shell clears the screen to its own.
+      efi::GraphicsOutput& graphics = *Locate<efi::GraphicsOutput>();
+      efi::BltPixel black{};
+      graphics.Blt(&graphics, &black, efi::BltOperation::VideoFill, 0, 0, 0, 0, 1024, 768, 0);
+      return Status::Success;
+    };
+  };
+  const auto launch = [&](std::u16string_view prompt) {
+    ClickText(u"Tool");
+    OpenRow(prompt);
+  };
+  const auto expectToolTabBack = [&] {
+    EXPECT_TRUE(Shows(u"Launch EFI Shell from USB Drives"));
+    EXPECT_TRUE(MatchesFullRepaint()) << "the screen is drawn again";
+  };
+  InSetup([&] {
+    launch(u"Launch Built-in EFI Shell");
+    EXPECT_TRUE(Shows(u"WARNING")) << "without a shell to start";
+    EXPECT_TRUE(Shows(engine::GetHiiString(Str::ShellBlockedBySecureBoot)));
+    Press(kEnter);
+    expectToolTabBack();
+
+    firmware.images.Add(DevicePath()
+                            .AppendNode(efi::FirmwareVolumeNode{fake::Images::kOwnVolume})
+                            .AppendNode(efi::FirmwareFileNode{kShellFile}),
+                        shell(u"built-in"));
+    firmware.images.Add(fake::Volume::UsbPath().AppendFilePath(u"\\Shellx64.efi"), shell(u"from the stick"));
+    for (const std::u16string_view prompt : {u"Launch Built-in EFI Shell", u"Launch EFI Shell from USB Drives"}) {
+      launch(prompt);
+      expectToolTabBack();
+    }
+    EXPECT_THAT(started, ElementsAre(u"built-in", u"from the stick"));
+  });
+}
+
+TEST_F(AdvancedModeTest, F1AndTheHotKeysButtonShowTheGeneralHelpButNotOverTheEasyMode) {
+  InSetup([&] {
+    for (const auto& open :
+         std::vector<std::function<void()>>{[&] { Press(ScanCode::F1); }, [&] { ClickText(u"Hot Keys"); }}) {
+      open();
+      EXPECT_TRUE(Shows(u"General Help"));
+      EXPECT_TRUE(Shows(engine::GetHiiString(Str::GeneralHelpKeys)));
+      Press(kEnter);
+      EXPECT_FALSE(Shows(u"General Help"));
+    }
+    Press(ScanCode::F7);
+    Press(ScanCode::F1);
+    EXPECT_FALSE(Shows(u"General Help"));
   });
 }
 

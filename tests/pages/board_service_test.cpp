@@ -4,7 +4,6 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variable_index.h"
 #include "forms/tables/setup_data_format.h"
-#include "pages/board/step_key.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/event.h"
 #include "uefi/platform/boot_console_types.h"
@@ -59,8 +58,7 @@ TEST_F(BoardServiceTest, ReachesTheWorkingCopyAndTheStores) {
     Service().LoadStandardDefaultsService();
     EXPECT_EQ(WorkingSetup().sataMode, efi::SataMode::Ahci);
 
-    BoardStepKey() = ui::StepKey::Minus;
-    EXPECT_EQ(Service().GetBoardServiceState(), 2u);
+    EXPECT_EQ(Service().GetBoardServiceState(), 0u);
   });
 }
 

@@ -197,10 +197,12 @@ TEST_F(FavoritesTest, BackFromAFavoritesLinkReturnsToTheFavorites) {
 
 TEST_F(FavoritesTest, TheTreeExpandsScrollsAndEndsAtCyclesAndClosedForms) {
   StartWithoutFavorites();
+  // The run's end still visits it.
+  forms::ControlRecord backLink;
   InSetup([&] {
     // A sub-page gets a link back up.
     forms::PageRecord& boot = *pages::FindPageRecordById(efi::BoardForm::Boot);
-    forms::ControlRecord backLink = *boot.controls.front();
+    backLink = *boot.controls.front();
     backLink.destinationPage = boot.index;
     pages::FindPageRecordById(efi::BoardForm::BootConfiguration)->controls.push_back(&backLink);
 

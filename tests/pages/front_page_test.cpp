@@ -3,6 +3,7 @@
 #include "engine/boot/boot_options.h"
 #include "engine/variables/variables.h"
 #include "pages/advanced/advanced_mode.h"
+#include "pages/board/easy_mode_page.h"
 #include "pages/dialogs/setup_actions.h"
 #include "pages/front/device_icons.h"
 #include "pages/screen_stack.h"
@@ -70,6 +71,27 @@ TEST_F(FrontPageTest, TilesLeadIntoSetupToTheShellAndOut) {
     EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
   }));
   EXPECT_TRUE(OnFrontPage([&] { OpenTile(u"Exit"); }));
+}
+
+TEST_F(FrontPageTest, TheSetupTileShowsTheStartPageAgain) {
+  for (const bool easy : {false, true}) {
+    SCOPED_TRACE(easy ? "easy mode" : "advanced mode");
+    ChangeSetup([easy](efi::SetupVariable& setup) { setup.startInEasyMode = easy; });
+    InSetup([&] {
+      if (easy) Press(ScanCode::F7);
+      ClickText(u"Boot");
+      OpenRow(u"Boot Configuration");
+      ASSERT_TRUE(Shows(u"Boot\\Boot Configuration"));
+      pages::OpenDiscardToFrontPageDialog();
+      Press(kEnter);
+      ClickText(u"Setup");
+      EXPECT_EQ(pages::IsPlimModeOnScreen(), easy);
+      if (easy) Press(ScanCode::F7);
+      EXPECT_TRUE(pages::IsAdvancedModeOnScreen());
+      EXPECT_TRUE(Shows(u"The language of the setup screens. It changes at once."));
+      EXPECT_FALSE(Shows(u"Boot\\Boot Configuration"));
+    });
+  }
 }
 
 TEST_F(FrontPageTest, TheOrderOfTheTilesIsStoredWithTheSettings) {

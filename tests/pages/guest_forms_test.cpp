@@ -6,6 +6,7 @@
 #include "tests/pages/guest_form_formset.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/protocol.h"
+#include "uefi/text.h"
 
 namespace {
 
@@ -173,6 +174,36 @@ TEST_F(GuestFormsTest, ThePagesFollowAFormSetThatComesAndGoes) {
     RunFor(50ms);
     EXPECT_FALSE(Shows(u"Guest Driver"));
     EXPECT_TRUE(Shows(u"CPU Configuration"));
+  });
+}
+
+TEST_F(GuestFormsTest, QuestionsWithARefreshIntervalAreReadAgainAndATimedActionRewritesTheRowsAbove) {
+  constexpr auto kTicks = 4;
+  int counted = 0;
+  driver.onCallback = [&](forms::FormDriver::Call call) {
+    if (call.question != Guest::Question::Count || call.action != efi::BrowserAction::Changing) return Status::Success;
+    auto* strings = Locate<efi::HiiString>();
+    const std::u16string text = Widen(std::to_string(++counted));
+    return strings->SetString(strings, handle, Guest::String::Counter, "en-US", text.c_str(), nullptr);
+  };
+  const auto retrieved = [&] {
+    const std::string call = "RETRIEVE " + std::to_string(Guest::Question::Polled) + " = ";
+    return std::count_if(driver.calls.begin(), driver.calls.end(),
+                         [&](const std::string& made) { return made.starts_with(call); });
+  };
+  InSendForm([&] {
+    OpenRow(u"More");
+    EXPECT_THAT(RowOf(u"Polled"), Contains(u"Off"));
+    driver.buffer[offsetof(Guest::GuestSettings, polled)] = 1;
+    const auto before = retrieved();
+    RunFor(1s);
+    EXPECT_THAT(RowOf(u"Polled"), Contains(u"On")) << "a change in the driver's storage is shown";
+    EXPECT_EQ(retrieved(), before) << "and needs no call";
+
+    RunFor(kTicks * 1s);
+    EXPECT_GE(retrieved(), before + kTicks - 1) << "an unchanged value is asked for";
+    EXPECT_GE(counted, kTicks);
+    EXPECT_THAT(RowOf(u"Counter"), Contains(Widen(std::to_string(counted))));
   });
 }
 

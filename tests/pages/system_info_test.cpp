@@ -128,6 +128,39 @@ TEST_F(SystemInfoTest, TheMonitorPanelShowsItsReadingsAtOnceAndWaitsWhileThePoin
   });
 }
 
+TEST_F(SystemInfoTest, TheMonitorPanelListsTheProcessorRowsInItsOrder) {
+  InSetup([&] {
+    std::vector<int> tops;
+    for (const std::u16string_view label :
+         {u"CPU", u"Temperature", u"APU Freq", u"Ratio", u"Core Voltage", u"Memory"}) {
+      const ui::CElement* text = FindText(label);
+      ASSERT_TRUE(text) << testing::PrintToString(std::u16string(label));
+      tops.push_back(CenterOf(*text).y);
+    }
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end())) << testing::PrintToString(tops);
+  });
+}
+
+TEST_F(SystemInfoTest, TheMonitorTabsReadingsAreRewrittenByTheBoardButWaitWhileThePointerMoves) {
+  InstallSensors();
+  Board().values[Sensor::CpuTemperature] = 420;
+  Board().values[Sensor::Rail12V] = 12050;
+  InSetup([&] {
+    ClickText(u"Monitor");
+    EXPECT_THAT(RowOf(u"CPU Temperature"), testing::Contains(u"42°C"));
+    EXPECT_THAT(RowOf(u"12V Voltage"), testing::Contains(u"12.050 V"));
+
+    Board().values[Sensor::CpuTemperature] = 610;
+    for (int step = 0; step < 50; ++step) {
+      MoveTo({100 + 10 * step, 600});
+      RunFor(100ms);
+    }
+    EXPECT_THAT(RowOf(u"CPU Temperature"), testing::Contains(u"42°C"));
+    RunFor(4s);
+    EXPECT_THAT(RowOf(u"CPU Temperature"), testing::Contains(u"61°C"));
+  });
+}
+
 TEST_F(SystemInfoTest, AFanAtOrBelowItsLimitIsRedAndAStillOneIsNotAvailable) {
   InstallSensors();
   InSetup([] {

@@ -17,10 +17,6 @@ void HideInputPanel() {
   if (IInputPanel* panel = Seam<IInputPanel>::Get()) panel->HideAfterEditing();
 }
 
-void SetBoardStepKey(StepKey key) {
-  if (IWidgetHost* host = Seam<IWidgetHost>::Get()) host->SetBoardStepKey(key);
-}
-
 }  // namespace
 
 CEditBox::CEditBox(CElement& parent)
@@ -151,13 +147,8 @@ bool CEditBox::OnKey(KeyAction action) {
 bool CEditBox::OnStepKey(KeyAction action) {
   const bool up = action == KeyAction::Plus;
   const EntryRules rules = GetRules();
-  if (!rules.IsNumeric()) {
-    if (IsPassword() || !commitOnLeave_) return Type(action, false);
-    SetBoardStepKey(up ? StepKey::Plus : StepKey::Minus);
-    Commit();
-    SetBoardStepKey(StepKey::None);
-    return false;
-  }
+  // In a text they are characters: an IQN or a GUID has dashes.
+  if (!rules.IsNumeric()) return Type(action, false);
 
   Report(ItemEvent::Editing);
   if (!up && text_.empty() && rules.AllowsNegative()) {

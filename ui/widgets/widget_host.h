@@ -7,9 +7,6 @@
 
 namespace ui {
 
-// The values are the bits of the board's state word.
-enum class StepKey : uint8_t { None = 0, Plus = 1 << 0, Minus = 1 << 1 };
-
 class IWidgetHost {
  public:
   virtual ~IWidgetHost() = default;
@@ -19,8 +16,6 @@ class IWidgetHost {
   virtual void ReportInvalidRange(WidgetItem* item) = 0;
   // Tells the user that a text area takes no more lines.
   virtual void ReportLineLimit() = 0;
-  // "+" and "-" commit a string as Enter does. The board learns which key it was while the commit lasts.
-  virtual void SetBoardStepKey(StepKey key) = 0;
   // The on-screen keyboard drew part of a picture before it had drawn a whole one: the first state image down the
   // first children of the current page is brought up to date.
   virtual void RefreshFirstStateImage() = 0;

@@ -1,5 +1,6 @@
 // Watches configuration routing. Reports every varstore that is read through it, and every formset that the HII
-// database holds by then, so that a test can hold the setup's parse against them.
+// database holds by then, so that a test can hold the setup's parse against them. Reports, too, each configuration
+// that is written through it, whole, so that a test can see what a driver was given to store.
 #include <set>
 
 #include "engine/strings/hii_strings.h"
@@ -58,6 +59,12 @@ Status EFIAPI ExtractConfig(efi::HiiConfigRouting* self, const char16_t* request
   return status;
 }
 
+Status EFIAPI RouteConfig(efi::HiiConfigRouting* self, const char16_t* configuration, const char16_t** progress) {
+  const Status status = ModuleState<Census>().original.RouteConfig(self, configuration, progress);
+  Log("routed: {} {}", std::u16string_view(configuration ? configuration : u""), status);
+  return status;
+}
+
 }  // namespace
 
 Status ModuleMain() {
@@ -65,6 +72,7 @@ Status ModuleMain() {
   if (!routing) return Status::NotFound;
   ModuleState<Census>().original = *routing;
   routing->ExtractConfig = ExtractConfig;
+  routing->RouteConfig = RouteConfig;
 
   // To repair a short password record the setup parses all forms and reads all values, with no screen to drive.
   return WriteVariable(kPasswordRecord, kPersistentBootOnly, BytesOf(uint8_t{0}));

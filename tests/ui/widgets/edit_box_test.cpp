@@ -81,18 +81,30 @@ TEST_F(EditBoxTest, LeavingCommitsOnceAndOnlyWhenAskedTo) {
   EXPECT_THAT(Take(), ElementsAre(3));
 }
 
-TEST_F(EditBoxTest, StringsKeepToTheirLengthsAndTellTheBoardOfStepKeys) {
-  CEditBox& box = AddBox(*page);
-  Set(box, Text, u"Auto", TextLimits{2, 5});
-  std::vector<std::pair<std::u16string, StepKey>> commits;
-  box.SetCallback([&](WidgetItem*, WidgetEvent& event) {
-    if (event.code == ItemEvent::Activated) commits.emplace_back(std::get<std::u16string>(event.value), host.stepKey);
-  });
-  Type(u"x\r");
-  EXPECT_EQ(box.GetShownText(), u"Auto");
-  Type(u"a bcdef\r-");
-  EXPECT_THAT(commits, ElementsAre(std::pair(u"a bcd", StepKey::None), std::pair(u"a bcd", StepKey::Minus)));
-  EXPECT_EQ(host.stepKey, StepKey::None);
+TEST_F(EditBoxTest, StringsKeepToTheirLengthsAndTakePlusAndMinusAsCharacters) {
+  const struct {
+    uint16_t maximum;
+    const char16_t* keys;
+    std::vector<std::u16string> commits;
+  } kCases[] = {
+      {5, u"x\r", {}},
+      {5, u"a bcdef\r", {u"a bcd"}},
+      {5, u"-+-\r", {u"-+-"}},
+      {40, u"iqn.2024-01.test:init\r", {u"iqn.2024-01.test:init"}},
+      {40, u"11111111-2222-3333-4444-555555555555\r", {u"11111111-2222-3333-4444-555555555555"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(c.keys)));
+    CEditBox& box = AddBox(*page);
+    Set(box, Text, u"Auto", TextLimits{2, c.maximum});
+    std::vector<std::u16string> commits;
+    box.SetCallback([&](WidgetItem*, WidgetEvent& event) {
+      if (event.code == ItemEvent::Activated) commits.push_back(std::get<std::u16string>(event.value));
+    });
+    Type(c.keys);
+    EXPECT_EQ(commits, c.commits);
+    EXPECT_EQ(box.GetShownText(), c.commits.empty() ? u"Auto" : c.commits.back());
+  }
 }
 
 TEST_F(EditBoxTest, PasswordsShowStarsAndEnterGoesOnToTheNextField) {

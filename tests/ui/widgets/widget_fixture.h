@@ -15,13 +15,11 @@ namespace ui {
 struct FakeWidgetHost : IWidgetHost {
   void ReportInvalidRange(WidgetItem*) override { ++complaints; }
   void ReportLineLimit() override { ++lineLimits; }
-  void SetBoardStepKey(StepKey key) override { stepKey = key; }
   void RefreshFirstStateImage() override { ++stateImageRefreshes; }
 
   int complaints = 0;
   int lineLimits = 0;
   int stateImageRefreshes = 0;
-  StepKey stepKey = StepKey::None;
 };
 
 class WidgetTest : public UiTest, public WidgetItem {
