@@ -131,7 +131,7 @@ DriverAnswer CallDriver(engine::DriverCall call, efi::QuestionId id, BrowserActi
 }
 
 DriverAnswer InvokeConfigAccessCallback(const ControlRecord& control, BrowserAction action, TypedValue& value) {
-  const DriverAnswer answer = CallDriver({control.handle, control.variable}, control.questionId, action, value);
+  const DriverAnswer answer = CallDriver({control.handle, control.callbackVariable}, control.questionId, action, value);
   DispatchBrowserActionRequest(answer.request);
   return answer;
 }
@@ -248,7 +248,7 @@ Status RouteActionQuestionConfig(const ControlRecord& control) {
   const std::u16string configuration = id ? engine::GetHiiString(control.handle, id) : u"";
   if (configuration.empty()) return Status::Success;
 
-  const auto call = engine::EnterDriverCall({control.handle, control.variable});
+  const auto call = engine::EnterDriverCall({control.handle, control.callbackVariable});
   return engine::RouteConfiguration(configuration);
 }
 
