@@ -6,6 +6,7 @@
 #include "engine/hooks/default_handlers.h"
 #include "engine/post/boot_console.h"
 #include "engine/post/post_screen.h"
+#include "engine/security/hand_over_lock.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
 #include "forms/browser/form_browser.h"
@@ -63,6 +64,7 @@ Status Start() {
   BindHooks();
   BindSeams();
   TRY(LoadBuiltInData());
+  engine::RegisterHandOverLocks();
   engine::RunHook(engine::Hook::DriverEntry, engine::InitOsIndicationsHook);
   TRY(InstallProtocols());
   return engine::RegisterConsoleNotifications();

@@ -11,6 +11,7 @@
 #include "engine/hooks/hooks.h"
 #include "engine/post/boot_console.h"
 #include "engine/post/post_screen.h"
+#include "engine/security/hand_over_lock.h"
 #include "engine/security/passwords.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/text/text_screen.h"
@@ -120,11 +121,13 @@ void PrepareUefiBoot() {
     SetNearestGraphicsMode(logoResolution);
   SignalGuidEvent(kBeforeBootEvent);
   RegisterShellArrivalReset();
+  LockAtHandOver();
 }
 
 void PrepareLegacyBoot() {
   RunHook(Hook::BeforeLegacyBoot);
   RemoveBootLogoTable();
+  LockAtHandOver();
 }
 
 Status RunImage(efi::Handle image, ByteSpan loadOptions) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/announce.h"
 #include "engine/boot/start_option.h"
+#include "engine/security/hand_over_lock.h"
 #include "uefi/device_path.h"
 #include "uefi/event.h"
 #include "uefi/file.h"
@@ -35,6 +36,7 @@ Status StartFile(efi::Handle volume, std::u16string_view file) {
   if (loaded == Status::SecurityViolation) BootServices().UnloadImage(image);
   TRY(loaded);
   SignalGuidEvent(kBeforeBootEvent);
+  LockAtHandOver();
   return BootServices().StartImage(image, nullptr, nullptr);
 }
 

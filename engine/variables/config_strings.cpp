@@ -31,10 +31,48 @@ Result<std::u16string_view> TextAfter(std::u16string_view text, std::initializer
   return text;
 }
 
-Result<Bytes> ValueOfAnswer(std::u16string_view answer, const forms::VariableRecord& variable, size_t width) {
+// Takes "KEY=digits" and the '&' behind it off the front of the text.
+Result<Bytes> TakeElement(std::u16string_view& text, std::u16string_view key) {
+  if (!text.starts_with(key)) return Status::InvalidParameter;
+  text.remove_prefix(key.size());
+  const size_t digitCount = CountHexDigits(text);
+  Bytes number = HexTextToNumberBytes(text);
+  text.remove_prefix(digitCount);
+  if (digitCount == 0 || !(text.empty() || text.starts_with(u'&'))) return Status::InvalidParameter;
+  if (!text.empty()) text.remove_prefix(1);
+
+  while (!number.empty() && number.back() == 0) number.pop_back();
+  return number;
+}
+
+Result<uint64_t> TakeNumber(std::u16string_view& text, std::u16string_view key) {
+  const Bytes bytes = TRY(TakeElement(text, key));
+  uint64_t number = 0;
+  if (CopyBytes(MutableBytesOf(number), bytes) < bytes.size()) return Status::InvalidParameter;
+  return number;
+}
+
+// Two hex digits make a byte.
+constexpr size_t kDigitsPerByte = 2;
+
+// The block must be the one asked for: bytes of another place, or more of them, would be taken for the question's.
+Result<Bytes> ValueOfBlock(std::u16string_view body, size_t offset, size_t width) {
+  const std::u16string_view digits = TRY(TextAfter(body, {u"&OFFSET=", u"&WIDTH=", u"&VALUE="}));
+  std::u16string_view block = body.substr(body.find(u"&OFFSET=") + 1);
+  const Result<uint64_t> answeredOffset = TakeNumber(block, u"OFFSET=");
+  const Result<uint64_t> answeredWidth = TakeNumber(block, u"WIDTH=");
+  if (!answeredOffset || !answeredWidth || *answeredOffset != offset || *answeredWidth != width) {
+    return Status::BufferTooSmall;
+  }
+  if (CountHexDigits(digits) > width * kDigitsPerByte) return Status::BufferTooSmall;
+  return HexTextToNumberBytes(digits);
+}
+
+Result<Bytes> ValueOfAnswer(std::u16string_view answer, const forms::VariableRecord& variable, size_t offset,
+                            size_t width) {
   if (!answer.starts_with(u"GUID=")) return Status::NotFound;
   const std::u16string_view body = TRY(TextAfter(answer, {u"&NAME=", u"&PATH="}));
-  if (!IsNameValue(variable)) return HexTextToNumberBytes(TRY(TextAfter(body, {u"&OFFSET=", u"&WIDTH=", u"&VALUE="})));
+  if (!IsNameValue(variable)) return ValueOfBlock(body, offset, width);
 
   const std::u16string_view digits = TRY(TextAfter(body, {u'&' + variable.name + u'='}));
   if (width <= kMaxNumberWidth) return HexTextToNumberBytes(digits);
@@ -61,27 +99,6 @@ Result<PoolPtr<char16_t>> AskForValue(const forms::VariableRecord& variable, siz
   return ExtractConfig(Locate<efi::HiiConfigRouting>(), request);
 }
 
-// Takes "KEY=digits" and the '&' behind it off the front of the text.
-Result<Bytes> TakeElement(std::u16string_view& text, std::u16string_view key) {
-  if (!text.starts_with(key)) return Status::InvalidParameter;
-  text.remove_prefix(key.size());
-  const size_t digitCount = CountHexDigits(text);
-  Bytes number = HexTextToNumberBytes(text);
-  text.remove_prefix(digitCount);
-  if (digitCount == 0 || !(text.empty() || text.starts_with(u'&'))) return Status::InvalidParameter;
-  if (!text.empty()) text.remove_prefix(1);
-
-  while (!number.empty() && number.back() == 0) number.pop_back();
-  return number;
-}
-
-Result<uint64_t> TakeNumber(std::u16string_view& text, std::u16string_view key) {
-  const Bytes bytes = TRY(TakeElement(text, key));
-  uint64_t number = 0;
-  if (CopyBytes(MutableBytesOf(number), bytes) < bytes.size()) return Status::InvalidParameter;
-  return number;
-}
-
 }  // namespace
 
 Result<std::u16string> BuildConfigHeader(const forms::VariableRecord& variable) {
@@ -101,7 +118,7 @@ Result<Buffer> ReadVariableByConfigRouting(VariableIndex index, size_t offset, s
   const auto call = EnterDriverCall({variable->owner, index});
   const PoolPtr<char16_t> answer = TRY(AskForValue(*variable, offset, width));
   Buffer value = TRY(Buffer::Allocate(width));
-  CopyBytes(value.span(), TRY(ValueOfAnswer(answer.get(), *variable, width)));
+  CopyBytes(value.span(), TRY(ValueOfAnswer(answer.get(), *variable, offset, width)));
   return value;
 }
 

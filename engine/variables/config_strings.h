@@ -13,7 +13,8 @@ Result<std::u16string> BuildConfigHeader(const forms::VariableRecord& variable);
 
 void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width);
 
-// Always `width` bytes, however much the driver answers. A name/value variable has no offset.
+// Always `width` bytes. An answer with another block than the one asked for, or more bytes, is BufferTooSmall. A
+// name/value variable has no offset.
 Result<Buffer> ReadVariableByConfigRouting(VariableIndex index, size_t offset, size_t width);
 Status WriteVariableByConfigRouting(VariableIndex index, ByteSpan value);
 

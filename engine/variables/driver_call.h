@@ -11,7 +11,8 @@ namespace engine {
 
 struct DriverCall {
   efi::HiiHandle handle = nullptr;
-  VariableIndex variable = kSetupVariable;
+  // What the driver means when it asks for its data without naming a variable. Nothing when it cannot mean any.
+  std::optional<VariableIndex> variable;
 };
 
 // Nothing while no driver is being called.

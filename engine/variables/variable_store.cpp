@@ -53,7 +53,13 @@ Status SaveToStore(VariableIndex index, ByteSpan value) {
   const forms::VariableRecord* variable = forms::GetVariableRecord(index);
   if (!variable) return Status::InvalidParameter;
   const bool direct = IsDirectEfiVariable(index, *variable);
-  if (value.empty() || (!direct && !variable->owner)) return Status::Success;
+  if (value.empty() || variable->neverWritten || (!direct && !variable->owner)) return Status::Success;
+
+  // Some drivers act on every configuration that they are given, as by adding a boot option each time, so a store
+  // is given only what it does not hold yet.
+  const ByteSpan fitted =
+      direct || variable->size == 0 ? value : value.first(std::min<size_t>(value.size(), variable->size));
+  if (const Result<Buffer> held = ReadVariableByIndex(index); held && SameBytes(*held, fitted)) return Status::Success;
 
   const Status status = StoreVariable(index, value);
   if (Succeeded(status)) return Status::Success;
@@ -66,6 +72,10 @@ Status SaveToStore(VariableIndex index, ByteSpan value) {
 }
 
 Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan value) {
+  uint32_t heldAttributes = 0;
+  const Result<Buffer> held = ReadVariable(id, &heldAttributes);
+  if (held && heldAttributes == attributes && !value.empty() && SameBytes(*held, value)) return Status::Success;
+
   const Status status = WriteVariable(id, attributes, value);
   if (Succeeded(status) || SameBytes(ReadVariable(id).ValueOr({}), value)) return Status::Success;
   return status;

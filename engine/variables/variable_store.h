@@ -16,7 +16,7 @@ Result<Buffer> ReadVariableByIndex(VariableIndex index);
 Status StoreVariable(VariableIndex index, ByteSpan value);
 
 // The writes of a save, which fail only when something is lost: a store that refuses the value it already holds has
-// not failed, and neither has a variable without a store.
+// not failed, and neither has a variable without a store. A store is not given the value that it holds already.
 Status SaveToStore(VariableIndex index, ByteSpan value);
 Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan value);
 

@@ -120,15 +120,19 @@ Status EFIAPI BrowserCallback(efi::FormBrowser2*, size_t* size, char16_t* result
   if (!call) return Status::Unsupported;
   if (!size || (*size != 0 && !results)) return Status::InvalidParameter;
 
-  const VariableIndex index = guid ? TRY(FindBrowserVariable(*guid, name, call->handle)) : call->variable;
-  const VariableRecord* variable = GetVariableRecord(index);
+  std::optional<VariableIndex> index = call->variable;
+  if (guid) index = TRY(FindBrowserVariable(*guid, name, call->handle));
+  if (!index) return Status::NotFound;
+  const VariableRecord* variable = GetVariableRecord(*index);
   if (!variable) return Status::Success;
+  // A driver sees and changes only the variables of its own forms.
+  if (call->handle && variable->owner != call->handle) return Status::NotFound;
   if (variable->kind == VariableKind::Efi) return Status::InvalidParameter;
-  if (engine::WorkingVariables()[index].empty()) return Status::Success;
+  if (engine::WorkingVariables()[*index].empty()) return Status::Success;
   if (variable->kind == VariableKind::NameValue) return Status::Unsupported;
 
-  Buffer value = TRY(CopyWorkingVariable(index, *variable));
-  if (!retrieve) return ApplyBrowserResults(index, value.span(), results);
+  Buffer value = TRY(CopyWorkingVariable(*index, *variable));
+  if (!retrieve) return ApplyBrowserResults(*index, value.span(), results);
   return ReturnText(TRY(BlockToConfigForBrowser(*variable, value)), results, *size);
 }
 

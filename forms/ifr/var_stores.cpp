@@ -79,9 +79,20 @@ std::optional<VariableIndex> VarStoreBindings::FindReusable(const VariableRecord
 
 void VarStoreBindings::BindQuestion(ControlRecord& control) const {
   const std::optional<VariableIndex> index = FindQuestionVariable(control.op);
-  if (!index) return BindToPrivateStorage(control);
+  if (!index) {
+    control.callbackVariable = DefaultVariable();
+    return BindToPrivateStorage(control);
+  }
   control.variable = *index;
+  control.callbackVariable = *index;
   control.varOffset = GetQuestionVarOffset(control.op, Tables().variables[*index]);
+}
+
+std::optional<VariableIndex> VarStoreBindings::DefaultVariable() const {
+  for (const Binding& binding : bindings_) {
+    if (Tables().variables[binding.variable].kind == VariableKind::Buffer) return binding.variable;
+  }
+  return std::nullopt;
 }
 
 std::optional<VariableIndex> VarStoreBindings::FindQuestionVariable(IfrOp question) const {

@@ -27,6 +27,8 @@ class VarStoreBindings {
   };
 
   std::optional<VariableIndex> FindReusable(const VariableRecord& declared) const;
+  // The varstore that a driver means when it asks the browser for its data without naming one.
+  std::optional<VariableIndex> DefaultVariable() const;
   std::optional<VariableIndex> FindQuestionVariable(IfrOp question) const;
   VariableIndex NameValueVariable(VariableIndex store, IfrOp question) const;
   VariableIndex PrivateVariable() const;

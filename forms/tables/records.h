@@ -80,6 +80,9 @@ struct ControlRecord {
   efi::QuestionId questionId = 0;
   VariableIndex variable = 0;
   uint16_t varOffset = 0;
+  // The variable that the driver's callbacks of the question work on when they name none: the question's own, or for a
+  // question without one the first buffer varstore of its formset. Nothing when there is neither.
+  std::optional<VariableIndex> callbackVariable;
 
   PageIndex destinationPage = kNoPage;
   efi::QuestionId destinationQuestion = 0;

@@ -92,37 +92,42 @@ bool IsCurrentPageInconsistent() {
   return page && page->handle && CheckInconsistentIfOnPage(*page);
 }
 
-}  // namespace
-
-Status SaveChanges(Confirmation confirmation) {
-  TRY(Ask(confirmation));
-  if (IsCurrentPageInconsistent() || CheckNoSubmitIf()) return Status::Aborted;
+// Nothing when the save was declined or a form refused it; otherwise the first failure of the writes. What reached its
+// store is announced even when another store failed, so that its listeners and the reset that it needs follow it.
+std::optional<Status> WriteAndAnnounce(Confirmation confirmation) {
+  if (Failed(Ask(confirmation)) || IsCurrentPageInconsistent() || CheckNoSubmitIf()) return std::nullopt;
 
   engine::SignalGuidEvent(engine::kBeforeSaveEvent);
   const std::optional<VariableIndex> savedFlag = FindVariableByKey(engine::kSettingsSavedKey);
   if (savedFlag && Changes().resetRequired) engine::SetVariableAs<uint16_t>(*savedFlag, 1);
 
-  if (const Status status = SaveAllVariables(); Failed(status)) {
+  const Status status = SaveAllVariables();
+  engine::RunHook(engine::Hook::SettingsSaved);
+  engine::SignalGuidEvent(kSavedEvent);
+  if (Failed(status)) {
     engine::ReportSaveFailure(status);
     return status;
   }
-  engine::RunHook(engine::Hook::SettingsSaved);
-  engine::SignalGuidEvent(kSavedEvent);
   Log("settings saved");
   return Status::Success;
 }
 
+}  // namespace
+
+Status SaveChanges(Confirmation confirmation) { return WriteAndAnnounce(confirmation).value_or(Status::Aborted); }
+
 bool SaveSetupVariables() {
-  if (Failed(SaveChanges())) return false;
-  Changes().changesSaved = true;
-  return true;
+  const std::optional<Status> saved = WriteAndAnnounce(std::nullopt);
+  if (saved) Changes().changesSaved = true;
+  return saved && Succeeded(*saved);
 }
 
 bool SaveChangesWithResetPrompt() {
-  if (Failed(SaveChanges({{Str::SaveAndReset, Str::SaveAndResetQuestion}}))) return false;
+  const std::optional<Status> saved = WriteAndAnnounce({{Str::SaveAndReset, Str::SaveAndResetQuestion}});
+  if (!saved) return false;
   Changes().changesSaved = true;
   Changes().resetRequired = true;
-  return true;
+  return Succeeded(*saved);
 }
 
 Status DiscardChanges(bool ask) {

@@ -16,11 +16,12 @@ inline constexpr Guid kDefaultsLoadedEvent = "855FBEB3-0535-4A69-9B6C-2A90E57397
 // A question to answer with yes before anything happens. Any other answer gives Aborted.
 using Confirmation = std::optional<engine::MessagePopupDescriptor>;
 
-// Aborted also when a form refuses its values. When a store fails, the others are still written, the edits stay in the
-// working copy, the user is told, and the first failure is the result.
+// Aborted also when a form refuses its values. When a store fails, the others are still written and the save is
+// announced as usual, the edits stay in the working copy, the user is told, and the first failure is the result.
 Status SaveChanges(Confirmation confirmation = std::nullopt);
 
-// The save of the setup pages. When it returns false the user has been told why, and setup must stay open.
+// The save of the setup pages. When it returns false the user has been told why, and setup must stay open; what was
+// written counts as saved all the same.
 bool SaveSetupVariables();
 
 bool SaveChangesWithResetPrompt();

@@ -132,7 +132,7 @@ DriverAnswer CallDriver(engine::DriverCall call, efi::QuestionId id, BrowserActi
 
 // What the driver asks for may fail, as a refused commit does, and that is then the answer.
 DriverAnswer InvokeConfigAccessCallback(const ControlRecord& control, BrowserAction action, TypedValue& value) {
-  DriverAnswer answer = CallDriver({control.handle, control.variable}, control.questionId, action, value);
+  DriverAnswer answer = CallDriver({control.handle, control.callbackVariable}, control.questionId, action, value);
   if (const Status status = DispatchBrowserActionRequest(answer.request); Failed(status)) answer.status = status;
   return answer;
 }
@@ -250,7 +250,7 @@ Status RouteActionQuestionConfig(const ControlRecord& control) {
   const std::u16string configuration = id ? engine::GetHiiString(control.handle, id) : u"";
   if (configuration.empty()) return Status::Success;
 
-  const auto call = engine::EnterDriverCall({control.handle, control.variable});
+  const auto call = engine::EnterDriverCall({control.handle, control.callbackVariable});
   return engine::RouteConfiguration(configuration);
 }
 

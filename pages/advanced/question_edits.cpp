@@ -80,7 +80,8 @@ void FollowReference(ControlRecord& control) {
   if (control.destinationPage == forms::kNoPage || (handled && !control.callback)) return;
   const Status answer = AskDriver(control);
   if (control.callback) NoteDriverCalled();
-  const bool refused = Failed(answer) && answer != Status::Unsupported;
+  // A driver that has nothing to do for the link answers that it did not find anything, which refuses nothing.
+  const bool refused = Failed(answer) && answer != Status::Unsupported && answer != Status::NotFound;
   // Among the favourites, the page to stay on is not the link's own.
   if (refused || control.destinationPage == control.page) return ReopenSetupPage();
   if (MayLeaveSetupPage()) ShowSetupPage(control.destinationPage);

@@ -3,6 +3,8 @@
 import re
 
 from tests.e2e import setup_screens as setup
+from tests.e2e.machine import MachineError
+from tests.e2e.passwords import BOOT_ONLY, PASSWORDS_VENDOR, answer, install_passwords
 
 PLATFORM_SETUP = "93039971-8545-4B04-B45E-32EB8326040E"
 TITLES = ("IPv4", "IPv6", "VLAN", "iSCSI", "HTTP Boot", "Secure Boot")
@@ -79,3 +81,138 @@ def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(m
                for value in routed_strings(machine.diagnostics, "SECUREBOOT_CONFIGURATION"))
     setup.press_del(machine)
     assert any(initiator.encode() + b"\0" in variable.value for variable in machine.variables.variables.values())
+
+
+def enter_with_network(machine):
+    machine.hardware.network_cards = ["user,restrict=on"]
+    setup.preset(machine, "NetworkStackVar", enabled=1)
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Advanced")
+
+
+ISCSI_VENDOR = "59324945-EC44-4C0D-B1CD-9DB139DF070C"
+# The value boxes of the attempt's first rows, while the page shows its top.
+ATTEMPT_VALUES = (500, 150, 815, 575)
+
+
+def attempt_values(machine):
+    machine.press("home")
+    machine.wait_for("row focused")
+    return machine.settled_screen().crop(ATTEMPT_VALUES)
+
+
+def test_an_iscsi_attempt_shows_its_values_when_it_is_opened_again(machine):
+    # The driver opens attempts only once it has an initiator name.
+    machine.variables.set("I_NAME", b"iqn.2026-12.com.example:board\0", ISCSI_VENDOR, BOOT_ONLY)
+    enter_with_network(machine)
+    setup.open_page(machine, "iSCSI Configuration")
+    setup.open_page(machine, "Add an Attempt")
+    assert setup.open_page(machine, "MAC .*").endswith("Attempt Configuration")
+    setup.edit_row(machine, "Connection Retry Count", "5", "enter")
+    setup.edit_row(machine, "Initiator IP Address", *"10.0.2.50", "enter")
+    edited = attempt_values(machine)
+    setup.focus_row(machine, "Save Changes")
+    machine.press("enter")
+    machine.wait_for("page shown: .*MAC Selection")
+    setup.save_and_reset(machine)
+
+    setup.press_del(machine)
+    setup.open_tab(machine, "Advanced")
+    setup.open_page(machine, "iSCSI Configuration")
+    assert setup.open_page(machine, "Attempt 1").endswith("Attempt Configuration")
+    assert attempt_values(machine) == edited
+
+
+def http_boot_options(machine):
+    options = [variable.value for (name, _), variable in machine.variables.variables.items()
+               if re.fullmatch("Boot[0-9A-F]{4}", name)]
+    return sum("HTTP" in option[6:].decode("utf-16-le", "replace").split("\0")[0] for option in options)
+
+
+def test_saving_without_changes_gives_the_drivers_nothing_to_act_on(machine):
+    enter_with_network(machine)
+    machine.power_off()
+    before = http_boot_options(machine)
+    for _ in range(3):
+        machine.power_on()
+        setup.press_del(machine)
+        setup.save_and_reset(machine)
+        machine.wait_for("waiting for hot keys")
+        machine.power_off()
+        assert http_boot_options(machine) == before
+
+
+SERVER_CA_ROW = (120, 182)
+
+
+def test_the_tls_forms_server_ca_page_opens_by_key_and_by_pointer(machine):
+    enter_with_network(machine)
+    setup.open_page(machine, "Tls Auth Configuration")
+    assert setup.open_page(machine, "Server CA Configuration").endswith("Tls Auth Configuration\\Server CA Configuration")
+    machine.press("esc")
+    machine.wait_for("page shown: .*Tls Auth Configuration$")
+    machine.skip_diagnostics()
+    machine.click(*SERVER_CA_ROW)
+    assert machine.wait_for("page shown: (.*)")[1].endswith("Server CA Configuration")
+
+
+SHELL_TRIES, SHELL_PATIENCE = 10, 3
+
+
+def shell_shows_text(screen):
+    colours = screen.getcolors()
+    return colours is not None and len(colours) > 2
+
+
+def shell_runs(machine, marker):
+    """Has the shell write a variable where it may, and waits for it. Until its prompt is up, the shell drops keys."""
+    def written():
+        return machine.variables.get(marker, PASSWORDS_VENDOR) == b"\1"
+
+    for _ in range(SHELL_TRIES):
+        machine.type(f"setvar {marker} -guid {PASSWORDS_VENDOR} -nv -bs =01\n")
+        try:
+            return machine.wait_until(written, f"the shell's {marker}", SHELL_PATIENCE)
+        except MachineError:
+            pass
+    raise MachineError(f"the shell never wrote {marker}")
+
+
+def test_the_shell_cannot_remove_the_setup_password_and_setup_still_can_change_it(machine):
+    # The board's own timeout lets the shell start, and leaves time for Del.
+    setup.preset(machine, "Setup", startInEasyMode=0)
+    install_passwords(machine, administrator="abc")
+    record = machine.variables.get("QELNIMBETSetup", PASSWORDS_VENDOR)
+    machine.power_on()
+    machine.wait_for("option started: UEFI Shell")
+    machine.wait_for_screen(shell_shows_text, "the shell's text")
+    machine.press("esc")
+    shell_runs(machine, "Ready")
+    machine.type(f"setvar QELNIMBETSetup -guid {PASSWORDS_VENDOR} =\n")
+    machine.type("setvar QELNIMBETSetup =\n")
+    # The shell runs one line after another: once this has run, so have the lines before it.
+    shell_runs(machine, "Done")
+    machine.power_off()
+    assert machine.variables.get("QELNIMBETSetup", PASSWORDS_VENDOR) == record
+
+    machine.power_on()
+    machine.wait_for("waiting for hot keys")
+    machine.press("del")
+    assert machine.wait_for("password asked|setup ready")[0] == "password asked"
+    machine.press(*"abc", "enter")
+    machine.wait_for("setup ready")
+    setup.open_tab(machine, "Main")
+    assert setup.open_page(machine, "Security") == "Main\\Security"
+    setup.open_row(machine, "Set Administrator Password")
+    machine.wait_for("password dialog shown")
+    setup.wait_for_dialog(machine)
+    for text in ("abc", "xyz", "xyz"):
+        machine.press_each(*text, "enter")
+    machine.press("enter")
+    machine.wait_for("password changed: success")
+    setup.save_and_reset(machine)
+    machine.wait_for("waiting for hot keys")
+    machine.press("del")
+    answer(machine, "xyz")
+    machine.wait_for("setup ready")
+    assert machine.variables.get("QELNIMBETSetup", PASSWORDS_VENDOR) != record

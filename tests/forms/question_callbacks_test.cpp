@@ -313,6 +313,61 @@ TEST_F(QuestionCallbacksTest, BrowserCallbackServesOnlyTheBuffersOfADriverThatIs
   EXPECT_EQ(driver.calls.size(), 2u);
 }
 
+TEST_F(QuestionCallbacksTest, AQuestionWithoutStorageWorksOnTheFirstBufferOfItsOwnFormSet) {
+  constexpr Guid kOtherGuid = "5E0D3C2B-1A09-4F8E-9D7C-6B5A49382716"_guid;
+  constexpr Guid kBareGuid = "6F1E4D3C-2B1A-4098-8E7D-5C4B3A291807"_guid;
+  constexpr efi::VarStoreId kEfiStore = 2, kDataStore = 3;
+  const auto reference = [](efi::QuestionId id) {
+    return Op(Code::Ref, Question{.id = id, .flags = kCallback, .store = 0}.Header(), efi::FormId{1});
+  };
+  FormDriver other(0x10), bare(0x11);
+  other.buffer = {0x22};
+  Publish(FormSet(VarStore("Other", 1, kStore, kOtherGuid) + Form(1, reference(7)), kOtherGuid), other.handle);
+  Publish(FormSet(Form(1, reference(8)), kBareGuid), bare.handle);
+  firmware.variables.Put(kValues, Bytes{0});
+  driver.buffer = {0x11, 0x12};
+  Publish(FormSet(EfiVarStore("Values", 1, kEfiStore) + VarStore("Data", 2, kDataStore) + Form(1, reference(1))),
+          driver.handle);
+  EnterSetup();
+
+  const auto ask = [](bool retrieve, const Guid* guid, const char16_t* name, std::u16string& text) {
+    text.resize(64);
+    size_t size = text.size() * sizeof(char16_t);
+    const Status status = FormBrowser2Interface().BrowserCallback(nullptr, &size, text.data(), retrieve, guid, name);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    return status;
+  };
+  std::u16string given;
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action != BrowserAction::Changing) return Status::Success;
+    EXPECT_EQ(ask(true, nullptr, nullptr, given), Status::Success);
+    std::u16string change = u"OFFSET=1&WIDTH=1&VALUE=33";
+    EXPECT_EQ(ask(false, nullptr, nullptr, change), Status::Success);
+    std::u16string elsewhere;
+    EXPECT_EQ(ask(true, &kOtherGuid, u"Other", elsewhere), Status::NotFound);
+    elsewhere = u"OFFSET=0&WIDTH=1&VALUE=44";
+    EXPECT_EQ(ask(false, &kOtherGuid, u"Other", elsewhere), Status::NotFound);
+    return Status::Success;
+  };
+  InvokeQuestionCallback(Control(1), CallbackReason::Change);
+  EXPECT_EQ(given, u"OFFSET=0&WIDTH=2&VALUE=1211");
+  const VariableIndex data = Control(1).callbackVariable.value_or(engine::kSetupVariable);
+  EXPECT_EQ(ToBytes(engine::WorkingVariables()[data]), (Bytes{0x11, 0x33}));
+  const auto controlOf = [&](const Guid& formSet, efi::QuestionId id) {
+    return *FindQuestion(Page(1, formSet).index, id);
+  };
+  EXPECT_EQ(ToBytes(engine::WorkingVariables()[*controlOf(kOtherGuid, 7).callbackVariable]), Bytes{0x22});
+
+  Status bareStatus = Status::Success;
+  bare.onCallback = [&](FormDriver::Call call) {
+    std::u16string text;
+    if (call.action == BrowserAction::Changing) bareStatus = ask(true, nullptr, nullptr, text);
+    return Status::Success;
+  };
+  InvokeQuestionCallback(controlOf(kBareGuid, 8), CallbackReason::Change);
+  EXPECT_EQ(bareStatus, Status::NotFound) << "a formset without a buffer of its own has none to be given";
+}
+
 TEST_F(QuestionCallbacksTest, ARefreshTakesAChangedStoreAndOtherwiseAsksTheDriver) {
   LoadDriver(Form(1, Numeric<uint16_t>({.offset = 0x1A, .flags = kCallback})), Bytes(0x20));
   driver.calls.clear();

@@ -1,5 +1,6 @@
 #include "engine/hooks/hook_table.h"
 #include "engine/strings/languages.h"
+#include "engine/variables/config_strings.h"
 #include "forms/values/changes.h"
 #include "tests/forms/values_fixture.h"
 
@@ -107,24 +108,42 @@ TEST_F(VariablesTest, EachKindOfStoreGetsItsExactRequests) {
   EXPECT_EQ(firmware.variables.Get(kValues), Bytes{6});
 }
 
-TEST_F(VariablesTest, ADriversAnswerIsCheckedAndFittedToTheVariable) {
+TEST_F(VariablesTest, ADriversAnswerMustBeTheBlockThatWasAskedFor) {
   const struct {
     const char* name;
     std::u16string answer;
+    Status status;
     Bytes value;
   } kCases[] = {
-      {"short value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=1", {1, 0, 0}},
-      {"long value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=0504030201", {1, 2, 3}},
-      {"defaults behind it", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=030201&ALTCFG=0000&VALUE=090909", {1, 2, 3}},
-      {"no width", kDataHeader + u"&OFFSET=0&VALUE=030201", {}},
-      {"no header", u"OFFSET=0&WIDTH=3&VALUE=030201", {}},
-      {"nothing", u"", {}},
+      {"short value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=1", Status::Success, {1, 0, 0}},
+      {"leading zeros", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=000001", Status::Success, {1, 0, 0}},
+      {"defaults behind it",
+       kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=030201&ALTCFG=0000&VALUE=090909",
+       Status::Success,
+       {1, 2, 3}},
+      {"long value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=0504030201", Status::BufferTooSmall, {}},
+      {"wider block", kDataHeader + u"&OFFSET=0&WIDTH=5&VALUE=030201", Status::BufferTooSmall, {}},
+      {"narrower block", kDataHeader + u"&OFFSET=0&WIDTH=2&VALUE=0201", Status::BufferTooSmall, {}},
+      {"another offset", kDataHeader + u"&OFFSET=1&WIDTH=3&VALUE=030201", Status::BufferTooSmall, {}},
+      {"offset without digits", kDataHeader + u"&OFFSET=&WIDTH=3&VALUE=030201", Status::BufferTooSmall, {}},
+      {"no width", kDataHeader + u"&OFFSET=0&VALUE=030201", Status::NotFound, {}},
+      {"no header", u"OFFSET=0&WIDTH=3&VALUE=030201", Status::NotFound, {}},
+      {"nothing", u"", Status::NotFound, {}},
   };
   LoadDriver(Form(1, Numeric({})), {0, 0, 0});
   for (const auto& test : kCases) {
     driver.onExtract = [&](std::u16string) { return test.answer; };
-    EXPECT_EQ(ToBytes(ReadVariableByIndex(Control(1).variable).ValueOr({})), test.value) << test.name;
+    const Result<Buffer> value = ReadVariableByIndex(Control(1).variable);
+    EXPECT_EQ(value.status(), test.status) << test.name;
+    EXPECT_EQ(value ? ToBytes(*value) : Bytes{}, test.value) << test.name;
   }
+}
+
+TEST_F(VariablesTest, AQuestionsValueIsTheBlockAtItsOffset) {
+  LoadDriver(Form(1, Numeric<uint16_t>({.offset = 2})), {1, 2, 3, 4});
+  EXPECT_EQ(ToBytes(*ReadVariableByConfigRouting(Control(1).variable, 2, 2)), (Bytes{3, 4}));
+  driver.onExtract = [&](std::u16string) { return kDataHeader + u"&OFFSET=0&WIDTH=4&VALUE=04030201"; };
+  EXPECT_EQ(ReadVariableByConfigRouting(Control(1).variable, 2, 2).status(), Status::BufferTooSmall);
 }
 
 TEST_F(VariablesTest, ADriverIsNeverSentMoreThanItsVarStore) {
@@ -132,6 +151,22 @@ TEST_F(VariablesTest, ADriverIsNeverSentMoreThanItsVarStore) {
   Set(Control(1), 0x05040302);
   EXPECT_TRUE(SaveSetupVariables());
   EXPECT_THAT(driver.configurations, ElementsAre(kDataHeader + u"&OFFSET=0&WIDTH=2&VALUE=0201"));
+}
+
+TEST_F(VariablesTest, ASaveGivesAStoreOnlyWhatItDoesNotHoldYet) {
+  firmware.variables.Put(kTimeout, Bytes{3, 0});
+  LoadDriver(Form(1, Numeric({}) + Numeric({.id = 2, .offset = 1})), {1, 5});
+  firmware.variables.writes.clear();
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_THAT(driver.configurations, IsEmpty());
+  EXPECT_THAT(firmware.variables.writes, IsEmpty());
+
+  Set(Control(2), 6);
+  SetVariableAs<uint16_t>(kTimeoutVariable, 4);
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_THAT(driver.configurations, ElementsAre(kDataHeader + u"&OFFSET=0&WIDTH=2&VALUE=0601"));
+  EXPECT_EQ(firmware.variables.Get(kTimeout), (Bytes{4, 0}));
 }
 
 TEST_F(VariablesTest, ANetworkAdaptersOwnSettingsAreNeverWrittenBack) {
@@ -145,7 +180,9 @@ TEST_F(VariablesTest, ANetworkAdaptersOwnSettingsAreNeverWrittenBack) {
   EXPECT_THAT(driver.configurations, IsEmpty());
 }
 
-TEST_F(VariablesTest, AFailedSaveIsShownKeepsTheEditsAndWritesTheRest) {
+TEST_F(VariablesTest, AFailedSaveIsShownKeepsTheEditsAndAnnouncesWhatItWrote) {
+  static constexpr HookRow kRows[] = {{Hook::SettingsSaved, {[] { Log("saved hook"); }}}};
+  UseHookTable({.rows = kRows});
   firmware.variables.Put(kTimeout, Bytes{3, 0});
   LoadDriver(Form(1, Numeric({})), {1});
   SetVariableAs<uint16_t>(kTimeoutVariable, 9);
@@ -156,9 +193,16 @@ TEST_F(VariablesTest, AFailedSaveIsShownKeepsTheEditsAndWritesTheRest) {
   EXPECT_THAT(boxes.shown, ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_OUT_OF_RESOURCES)"));
   EXPECT_EQ(driver.buffer, Bytes{2});
   EXPECT_EQ(*GetVariableAs<uint16_t>(kTimeoutVariable), 9);
-  EXPECT_FALSE(Changes().changesSaved);
-  EXPECT_EQ(firmware.handles.Installations(kSavedEvent), 0u);
+  // The driver has its new value, which the listeners and the reset on leaving must not miss.
+  EXPECT_TRUE(Changes().changesSaved);
+  EXPECT_TRUE(firmware.Logged("saved hook"));
+  EXPECT_EQ(firmware.handles.Installations(kSavedEvent), 1u);
+  Changes().resetRequired = true;
+  DiscardChanges();
+  EXPECT_TRUE(Changes().resetRequired) << "the value that the driver took still needs its reset";
+  EXPECT_EQ(driver.buffer, Bytes{2});
 
+  SetVariableAs<uint16_t>(kTimeoutVariable, 9);
   Set(Control(1), 3);
   driver.routeStatus = Status::DeviceError;
   EXPECT_EQ(SaveChanges(), Status::OutOfResources);

@@ -112,6 +112,29 @@ TEST_F(GuestFormsTest, RefusedValuesLeaveTheOldOnesOnScreen) {
   EXPECT_THAT(driver.configurations, IsEmpty());
 }
 
+TEST_F(GuestFormsTest, ALinkOpensUnlessItsDriverRefusesIt) {
+  const struct {
+    Status answer;
+    bool opens;
+  } kCases[] = {
+      {Status::Success, true},
+      {Status::NotFound, true},
+      {Status::Unsupported, true},
+      {Status::AccessDenied, false},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(LogArgument(test.answer).text);
+    driver.onCallback = [&](forms::FormDriver::Call call) {
+      return call.action == efi::BrowserAction::Changing ? test.answer : Status::Success;
+    };
+    InSendForm([&] {
+      OpenRow(u"Guarded Link");
+      EXPECT_EQ(Shows(u"Guest Driver\\Second Form"), test.opens);
+      EXPECT_EQ(Shows(u"Guarded Link"), !test.opens);
+    });
+  }
+}
+
 TEST_F(GuestFormsTest, RunsLeaveNothingBehindAndDoNotNest) {
   const auto visit = [&] {
     OpenRow(u"More");
