@@ -27,6 +27,13 @@ std::vector<efi::Handle> HandlesWith(const Guid& protocol) {
   return FindHandles(efi::LocateSearchType::ByProtocol, &protocol);
 }
 
+std::vector<efi::OpenProtocolInformationEntry> OpenersOf(efi::Handle handle, const Guid& protocol) {
+  PoolPtr<efi::OpenProtocolInformationEntry> entries;
+  size_t count = 0;
+  if (Failed(BootServices().OpenProtocolInformation(handle, &protocol, Out(entries), &count))) return {};
+  return {entries.get(), entries.get() + count};
+}
+
 Result<efi::Handle> InstallProtocol(const Guid& protocol, void* interface, efi::Handle handle) {
   TRY(BootServices().InstallProtocolInterface(&handle, &protocol, efi::InterfaceType::Native, interface));
   return handle;

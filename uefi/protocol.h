@@ -28,6 +28,9 @@ bool Supports(efi::Handle handle, const Guid& protocol);
 std::vector<efi::Handle> AllHandles();
 std::vector<efi::Handle> HandlesWith(const Guid& protocol);
 
+// Who has the protocol on the handle open, and how: drivers, child controllers and plain users alike.
+std::vector<efi::OpenProtocolInformationEntry> OpenersOf(efi::Handle handle, const Guid& protocol);
+
 template <typename Protocol>
 std::vector<Protocol*> LocateAll(const Guid& guid = Protocol::kGuid) {
   std::vector<Protocol*> instances;

@@ -77,13 +77,6 @@ Result<std::u16string> NameFromDriver(efi::Handle driver, efi::Handle controller
   return Status::NotFound;
 }
 
-std::vector<efi::OpenProtocolInformationEntry> UsersOf(efi::Handle handle, const Guid& protocol) {
-  PoolPtr<efi::OpenProtocolInformationEntry> entries;
-  size_t count = 0;
-  if (Failed(BootServices().OpenProtocolInformation(handle, &protocol, Out(entries), &count))) return {};
-  return {entries.get(), entries.get() + count};
-}
-
 }  // namespace
 
 std::u16string DevicePathToDisplayText(const DevicePath& path) {
@@ -98,7 +91,7 @@ Result<std::u16string> GetControllerDisplayName(efi::Handle controller, efi::Han
   TRY(BootServices().ProtocolsPerHandle(controller, Out(protocols), &count));
   for (const Guid* protocol : std::span(protocols.get(), count)) {
     if (*protocol == kDiskIoGuid) continue;
-    for (const auto& user : UsersOf(controller, *protocol)) {
+    for (const auto& user : OpenersOf(controller, *protocol)) {
       const bool manages = child ? (user.attributes & efi::kOpenByChildController) && user.controller == child
                                  : (user.attributes & efi::kOpenByDriver) != 0;
       if (!manages) continue;

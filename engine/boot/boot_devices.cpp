@@ -36,13 +36,6 @@ bool IsPartition(efi::Handle handle) {
   return media && media->logicalPartition;
 }
 
-std::vector<efi::OpenProtocolInformationEntry> Openers(efi::Handle handle, const Guid& protocol) {
-  PoolPtr<efi::OpenProtocolInformationEntry> entries;
-  size_t count = 0;
-  if (Failed(BootServices().OpenProtocolInformation(handle, &protocol, Out(entries), &count))) return {};
-  return {entries.get(), entries.get() + count};
-}
-
 // All ones in the node match any value.
 template <typename Field>
 bool FieldMatches(Field wanted, Field actual) {
@@ -102,7 +95,7 @@ bool Manages(efi::Handle driver, efi::Handle controller) {
     size_t count = 0;
     if (Failed(BootServices().ProtocolsPerHandle(handle, Out(protocols), &count))) continue;
     for (const Guid* protocol : std::span(protocols.get(), count)) {
-      for (const efi::OpenProtocolInformationEntry& opener : Openers(handle, *protocol)) {
+      for (const efi::OpenProtocolInformationEntry& opener : OpenersOf(handle, *protocol)) {
         if ((opener.attributes & (efi::kOpenByDriver | efi::kOpenByChildController)) == 0) continue;
         if (opener.agent == driver || opener.controller == driver) return true;
         if (std::find(toVisit.begin(), toVisit.end(), opener.agent) == toVisit.end()) toVisit.push_back(opener.agent);
@@ -135,7 +128,7 @@ efi::Handle FindUsbBootFileSystem(const DevicePath& shortForm) {
   for (const efi::Handle device : HandlesWith(efi::UsbIo::kGuid)) {
     if (!MatchesUsbDevice(*ProtocolOn<efi::UsbIo>(device), node)) continue;
     // The device's partitions, or the device itself when it has none.
-    for (const efi::OpenProtocolInformationEntry& opener : Openers(device, efi::DiskIo::kGuid)) {
+    for (const efi::OpenProtocolInformationEntry& opener : OpenersOf(device, efi::DiskIo::kGuid)) {
       if (HasLoadableBootFile(opener.controller)) return opener.controller;
     }
   }
