@@ -20,7 +20,7 @@ namespace pages {
 PageItemNode::PageItemNode(WidgetKind kind, Style style) : widgetKind_(kind) { Restyle(style); }
 
 PageItemNode::~PageItemNode() {
-  DropWidgets();
+  DropPageItemWidgets();
   for (const PageTree& child : children_) child->parent_ = nullptr;
 }
 
@@ -32,7 +32,7 @@ PageItemNode& PageItemNode::AppendChild(WidgetKind kind, Style style) {
 
 void PageItemNode::Remove() {
   const PageTree self(this);
-  DropWidgets();
+  DropPageItemWidgets();
   Retire();
 }
 
@@ -45,7 +45,7 @@ void PageItemNode::RemoveChildren() {
   const ui::LayoutBatch batch;
   for (const PageTree& child : std::exchange(children_, {})) {
     child->parent_ = nullptr;
-    child->DropWidgets();
+    child->DropPageItemWidgets();
   }
 }
 
@@ -110,7 +110,7 @@ void PageItemNode::Refresh() {
 
 void PageItemNode::RefreshSubtree(ui::CElement& container, ui::EnableState inherited) {
   if (!element_) CreateWidget(container);
-  PushAccessState(inherited);
+  PushItemAccessState(inherited);
   // What cannot be seen is not asked for its value, which for a question may even change it.
   if (shownAccess_ != ui::EnableState::Hidden) PushValue();
   ui::CElement* inner = GetInnerContainer();
@@ -151,7 +151,7 @@ void PageItemNode::PushValue() {
   }
 }
 
-void PageItemNode::PushAccessState(ui::EnableState inherited) {
+void PageItemNode::PushItemAccessState(ui::EnableState inherited) {
   const ui::EnableState state = record.access ? std::max(inherited, record.access()) : inherited;
   const auto before = std::exchange(shownAccess_, state);
   ui::CWidget* widget = GetWidget();
@@ -161,11 +161,11 @@ void PageItemNode::PushAccessState(ui::EnableState inherited) {
   if (before && &GetRoot() == TopScreen()) widget->RegisterFocus();
 }
 
-void PageItemNode::DropWidgets() {
+void PageItemNode::DropPageItemWidgets() {
   if (element_) element_->RemoveFromParent();
   element_ = nullptr;
   // An element that is handling an event outlives its removal, and so would the children's references to it.
-  for (const PageTree& child : children_) child->DropWidgets();
+  for (const PageTree& child : children_) child->DropPageItemWidgets();
 }
 
 void PageItemNode::RegisterFocus() {

@@ -113,7 +113,7 @@ class PageItemNode final : public ui::RefCounted, public ui::Watchable, public u
   void Refresh();
   // The widget may show something else than it was last given, such as an edit that was refused.
   void ForgetShownValue() { shownValue_.reset(); }
-  void DropWidgets();
+  void DropPageItemWidgets();
   // Appends the subtree's widgets to the focus list.
   void RegisterFocus();
 
@@ -131,7 +131,7 @@ class PageItemNode final : public ui::RefCounted, public ui::Watchable, public u
   void RefreshSubtree(ui::CElement& container, ui::EnableState inherited);
   void CreateWidget(ui::CElement& container);
   void PushValue();
-  void PushAccessState(ui::EnableState inherited);
+  void PushItemAccessState(ui::EnableState inherited);
   ui::CElement* GetInnerContainer() const;
 
   WidgetKind widgetKind_;

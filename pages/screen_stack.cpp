@@ -69,7 +69,7 @@ void EnterTopScreen(PageItemNode* focus) {
 void DropPopupsFrom(size_t first) {
   auto& popups = Screens().popups;
   for (; popups.size() > first; popups.pop_back()) {
-    popups.back()->DropWidgets();
+    popups.back()->DropPageItemWidgets();
     ui::GetApplication().QuitModalLoop();
   }
 }

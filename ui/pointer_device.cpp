@@ -34,7 +34,7 @@ efi::PointerButton PointerDevice::ReadButton() {
 std::optional<PointerState> PointerDevice::ReadPointerState() {
   PointerState state{.position = ReadPosition()};
   IPointerOverlay* overlay = Seam<IPointerOverlay>::Get();
-  if (!overlay || !overlay->ClaimsPointer(state.position)) state.button = ReadButton();
+  if (!overlay || !overlay->RoutePointerToOverlay(state.position)) state.button = ReadButton();
   if (std::exchange(last_, state) == state) return std::nullopt;
   lastChangeMilliseconds_ = GetTimeInMilliseconds();
   return state;

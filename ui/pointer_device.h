@@ -21,7 +21,7 @@ class IPointerOverlay {
   virtual ~IPointerOverlay() = default;
 
   // Asked at every reading.
-  virtual bool ClaimsPointer(Point position) = 0;
+  virtual bool RoutePointerToOverlay(Point position) = 0;
 };
 
 class PointerDevice {

@@ -31,7 +31,7 @@ CellAttribute ColorEscape::ApplyTo(CellAttribute attribute) const {
   return static_cast<CellAttribute>(result);
 }
 
-std::optional<ColorEscape> ParseColorEscape(std::u16string_view text) {
+std::optional<ColorEscape> ParseColourEscape(std::u16string_view text) {
   if (!text.starts_with(kIntroducer)) return std::nullopt;
   const size_t end = text.substr(kIntroducer.size(), kMaxFieldCharacters + 1).find(u'm');
   if (end == text.npos) return std::nullopt;

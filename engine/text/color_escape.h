@@ -20,6 +20,6 @@ struct ColorEscape {
 
 // The complete escape that the text starts with, if any. Of two fields the first is the brightness; the last field is
 // always the background.
-std::optional<ColorEscape> ParseColorEscape(std::u16string_view text);
+std::optional<ColorEscape> ParseColourEscape(std::u16string_view text);
 
 }  // namespace engine

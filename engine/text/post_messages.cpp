@@ -49,7 +49,7 @@ void WriteSegment(std::u16string_view segment, int limit) {
     std::u16string_view part = CutToColumns(segment, limit - area.cursor.column);
     if (part.empty() && area.cursor.column == 0) part = segment.substr(0, 1);
     DrawTextAt(area.cursor, part, area.attribute);
-    area.cursor.column += GetStringDisplayWidth(part);
+    area.cursor.column += GetTextColumns(part);
     segment.remove_prefix(part.size());
     if (!segment.empty()) StartNextRow();
   }

@@ -30,7 +30,7 @@ void DrawTextAt(TextPoint at, std::u16string_view text, CellAttribute attribute)
   };
 
   while (!text.empty()) {
-    if (const auto escape = ParseColorEscape(text)) {
+    if (const auto escape = ParseColourEscape(text)) {
       current = escape->ApplyTo(attribute);
       text.remove_prefix(escape->length);
       continue;
@@ -47,7 +47,7 @@ void DrawTextAt(TextPoint at, std::u16string_view text, CellAttribute attribute)
 void DrawAlignedText(int left, int right, int row, TextAlignment alignment, std::u16string_view text,
                      CellAttribute attribute) {
   if (alignment == TextAlignment::Center) text = CutToColumns(text, right - left);
-  const int room = std::max(right - left - GetStringDisplayWidth(text), 0);
+  const int room = std::max(right - left - GetTextColumns(text), 0);
   const int indent = alignment == TextAlignment::Center ? room / 2 : alignment == TextAlignment::Right ? room : 0;
   DrawTextAt({left + indent, row}, text, attribute);
 }

@@ -36,7 +36,7 @@ struct Piece {
 };
 
 Piece FirstPiece(std::u16string_view text) {
-  if (const auto escape = ParseColorEscape(text)) return {escape->length, 0};
+  if (const auto escape = ParseColourEscape(text)) return {escape->length, 0};
   if (IsGlyphMarker(text.front())) return {1, 0};
   return {1, IsWideGlyph(text.front()) ? 2 : 1};
 }
@@ -44,7 +44,7 @@ Piece FirstPiece(std::u16string_view text) {
 std::u16string_view LastEscape(std::u16string_view text) {
   std::u16string_view last;
   for (; !text.empty(); text.remove_prefix(1)) {
-    if (const auto escape = ParseColorEscape(text)) last = text.substr(0, escape->length);
+    if (const auto escape = ParseColourEscape(text)) last = text.substr(0, escape->length);
   }
   return last;
 }
@@ -76,7 +76,7 @@ bool IsWideGlyph(char16_t character) {
   return width == GlyphWidths::Width::Wide;
 }
 
-int GetStringDisplayWidth(std::u16string_view text) {
+int GetTextColumns(std::u16string_view text) {
   int columns = 0;
   while (!text.empty()) {
     const Piece piece = FirstPiece(text);
@@ -86,9 +86,9 @@ int GetStringDisplayWidth(std::u16string_view text) {
   return columns;
 }
 
-int WidestLineColumns(std::u16string_view text) {
+int GetWidestLineColumns(std::u16string_view text) {
   int widest = 0;
-  for (const std::u16string_view line : SplitLines(text)) widest = std::max(widest, GetStringDisplayWidth(line));
+  for (const std::u16string_view line : SplitLines(text)) widest = std::max(widest, GetTextColumns(line));
   return widest;
 }
 
@@ -104,7 +104,7 @@ size_t CountCharsThatFit(std::u16string_view text, int columns) {
 }
 
 std::u16string Abbreviate(std::u16string_view text, int columns) {
-  if (GetStringDisplayWidth(text) <= columns) return std::u16string(text);
+  if (GetTextColumns(text) <= columns) return std::u16string(text);
   const std::u16string_view dots = CutToColumns(kEllipsis, columns);
   return std::u16string(CutToColumns(text, columns - static_cast<int>(dots.size()))).append(dots);
 }
@@ -125,7 +125,7 @@ std::vector<std::u16string> WordWrapText(std::u16string_view text, int columns) 
   for (std::u16string_view paragraph : SplitLines(text)) {
     do {
       const std::u16string_view line = TakeLine(paragraph, columns);
-      lines.emplace_back(ParseColorEscape(line) ? u"" : carried).append(line);
+      lines.emplace_back(ParseColourEscape(line) ? u"" : carried).append(line);
       if (const std::u16string_view escape = LastEscape(line); !escape.empty()) carried = escape;
     } while (!paragraph.empty());
   }

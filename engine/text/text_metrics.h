@@ -18,8 +18,8 @@ constexpr bool IsGlyphMarker(char16_t character) { return character == 0xFFF0 ||
 bool IsWideGlyph(char16_t character);
 
 // In columns.
-int GetStringDisplayWidth(std::u16string_view text);
-int WidestLineColumns(std::u16string_view text);
+int GetTextColumns(std::u16string_view text);
+int GetWidestLineColumns(std::u16string_view text);
 
 size_t CountCharsThatFit(std::u16string_view text, int columns);
 

@@ -63,7 +63,7 @@ engine::TextPoint DrawPasswordBox(efi::StringId title, int width) {
   TakeOverScreen();
   const engine::TextSize screen = engine::TextScreenSize();
   const std::u16string caption = engine::GetHiiString(engine::OwnHiiHandle(), title);
-  width = std::max(width + 2 * kIndent, engine::GetStringDisplayWidth(caption) + kTitleMargins);
+  width = std::max(width + 2 * kIndent, engine::GetTextColumns(caption) + kTitleMargins);
   width = std::min(width, screen.columns - 2);
   const int titleWidth = width - kIndent - 1;
   const int titleRows = std::max(static_cast<int>(engine::WordWrapText(caption, titleWidth).size()), 1);
@@ -86,7 +86,7 @@ void ShowPasswordMessage(int width, Str message, engine::TextPoint at, AwaitEnte
   }
 
   const std::u16string text = engine::GetHiiString(message);
-  const engine::TextRect line{at.column, at.row, std::max(width, engine::GetStringDisplayWidth(text)), 1};
+  const engine::TextRect line{at.column, at.row, std::max(width, engine::GetTextColumns(text)), 1};
   engine::FillTextArea(line, kBoxColors);
   engine::DrawTextAt(at, text);
   engine::FlushTextRows(at.row, at.row);
@@ -114,6 +114,6 @@ Status ReadMaskedPassword(engine::SecretText& text, engine::TextPoint at) {
   return outcome;
 }
 
-int ColumnsOf(Str text) { return engine::GetStringDisplayWidth(engine::GetHiiString(text)); }
+int ColumnsOf(Str text) { return engine::GetTextColumns(engine::GetHiiString(text)); }
 
 }  // namespace forms

@@ -65,12 +65,12 @@ class InputDialog {
     int prompts = 0;
     int inputs = 0;
     for (const TextInputBox& field : fields_) {
-      prompts = std::max(prompts, engine::GetStringDisplayWidth(field.prompt()));
+      prompts = std::max(prompts, engine::GetTextColumns(field.prompt()));
       inputs = std::max(inputs, static_cast<int>(field.text().capacity()));
     }
     int width = prompts + inputs + kFieldMargins;
     int indent = prompts + kPromptIndent;
-    if (const int title = engine::GetStringDisplayWidth(frame_.title()); title + TextPopupFrame::kMargins > width) {
+    if (const int title = engine::GetTextColumns(frame_.title()); title + TextPopupFrame::kMargins > width) {
       width = title + kTitleMargins;
       indent = prompts + (width - inputs - prompts - 2) / 2;
     }

@@ -79,7 +79,7 @@ Status CloseInfoBox(const TextMessageBox* box) {
   return Status::Success;
 }
 
-void CloseTimedTextBox() {
+void CloseTextBoxOnTimer() {
   Open().timer.Close();
   Open().timed.reset();
 }
@@ -137,16 +137,16 @@ Status RunInfoBox(efi::InfoBoxAction action, const char16_t* title, const char16
 }
 
 Status ShowTimedTextBox(const char16_t* title, const char16_t* message, size_t seconds, efi::Event* timer) {
-  CloseTimedTextBox();
+  CloseTextBoxOnTimer();
   Event closer;
-  if (seconds != 0) closer = TRY(Event::Notifying(CloseTimedTextBox));
+  if (seconds != 0) closer = TRY(Event::Notifying(CloseTextBoxOnTimer));
   Open().timed = std::make_unique<TextMessageBox>(TextMessageBox::Content{TextOf(title), TextOf(message)});
   if (!closer) return Status::Success;
 
   if (timer) *timer = closer.raw();
   Open().timer = std::move(closer);
   const Status armed = Open().timer.SetOnce(std::chrono::seconds(std::min<size_t>(seconds, UINT32_MAX)));
-  if (Failed(armed)) CloseTimedTextBox();
+  if (Failed(armed)) CloseTextBoxOnTimer();
   return armed;
 }
 

@@ -66,13 +66,13 @@ bool TextInputBox::Takes(char16_t character) const {
 void TextInputBox::Draw(engine::CellAttribute colors, bool focused) const {
   const auto [column, row] = position_;
   const engine::CellAttribute field = focused ? engine::kBrightText : colors;
-  engine::DrawTextAt({column - engine::GetStringDisplayWidth(prompt_) - kPromptGap, row}, prompt_, colors);
+  engine::DrawTextAt({column - engine::GetTextColumns(prompt_) - kPromptGap, row}, prompt_, colors);
   engine::DrawTextAt(position_, u"[" + std::u16string(Width(), u' ') + u"]", field);
   engine::DrawTextAt({column + 1, row}, masked_ ? MaskOf(text_) : engine::CutToColumns(text_.view(), Width()), field);
 }
 
 std::optional<engine::TextPoint> TextInputBox::Cursor() const {
-  const int used = masked_ ? static_cast<int>(text_.view().size()) : engine::GetStringDisplayWidth(text_.view());
+  const int used = masked_ ? static_cast<int>(text_.view().size()) : engine::GetTextColumns(text_.view());
   if (used >= Width()) return std::nullopt;
   return engine::TextPoint{position_.column + 1 + used, position_.row};
 }

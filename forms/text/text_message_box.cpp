@@ -14,7 +14,7 @@ namespace {
 
 using efi::BoxType;
 using efi::TextColor;
-using engine::GetStringDisplayWidth;
+using engine::GetTextColumns;
 
 constexpr int kMaxWidth = 45;
 constexpr int kMinProgressWidth = 22;
@@ -117,7 +117,7 @@ std::optional<uint8_t> TextMessageBox::HandleKey(const TextKey& key) {
 int TextMessageBox::FooterWidth() const {
   if (kind_ == BoxType::Progress) return kMinProgressWidth;
   int widest = 0;
-  for (const std::u16string& button : buttons_) widest = std::max(widest, GetStringDisplayWidth(button));
+  for (const std::u16string& button : buttons_) widest = std::max(widest, GetTextColumns(button));
   const int slots = static_cast<int>(buttons_.size()) + (kind_ == BoxType::Custom ? 0 : 1);
   return slots * (widest + 2) + 2;
 }
@@ -132,8 +132,8 @@ int TextMessageBox::ButtonColumn(int index, int labelWidth) const {
 
 void TextMessageBox::Layout() {
   // An open box only grows, so that it does not jump about with each new message.
-  const int text = std::max(engine::WidestLineColumns(message_), GetStringDisplayWidth(frame_.title()));
-  const int legend = frame_.legend().empty() ? 0 : GetStringDisplayWidth(frame_.legend()) + kLegendMargins;
+  const int text = std::max(engine::GetWidestLineColumns(message_), GetTextColumns(frame_.title()));
+  const int legend = frame_.legend().empty() ? 0 : GetTextColumns(frame_.legend()) + kLegendMargins;
   const int width =
       std::min(std::max({text + TextPopupFrame::kMargins, legend, FooterWidth(), frame_.box().width}), kMaxWidth);
 
@@ -162,7 +162,7 @@ void TextMessageBox::DrawButtons(int row) const {
   const int count = static_cast<int>(buttons_.size());
   for (int index = 0; index < count; ++index) {
     const std::u16string_view label = engine::CutToColumns(buttons_[index], (frame_.box().width - 2) / count);
-    engine::DrawTextAt({ButtonColumn(index, GetStringDisplayWidth(label)), row}, label,
+    engine::DrawTextAt({ButtonColumn(index, GetTextColumns(label)), row}, label,
                        index == selected_ ? engine::kBrightText : frame_.colors());
   }
 }

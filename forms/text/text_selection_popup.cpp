@@ -19,9 +19,9 @@ void TextSelectionPopup::SetItems(std::u16string title, std::u16string legend, s
   items_ = std::move(items);
   rowCount_ = rowCount;
 
-  int width = title.empty() ? 0 : engine::GetStringDisplayWidth(title) + kTitleMargins;
-  if (!legend.empty()) width = std::max(width, engine::WidestLineColumns(legend) + TextPopupFrame::kMargins);
-  for (size_t i = 0; i < rowCount_; ++i) width = std::max(width, engine::GetStringDisplayWidth(items_[i].text));
+  int width = title.empty() ? 0 : engine::GetTextColumns(title) + kTitleMargins;
+  if (!legend.empty()) width = std::max(width, engine::GetWidestLineColumns(legend) + TextPopupFrame::kMargins);
+  for (size_t i = 0; i < rowCount_; ++i) width = std::max(width, engine::GetTextColumns(items_[i].text));
 
   const engine::TextSize screen = engine::TextScreenSize();
   const size_t rows = std::min<size_t>(rowCount_, std::max(screen.rows - kSpareRows, 1));

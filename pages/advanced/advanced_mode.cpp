@@ -83,7 +83,7 @@ void BuildAdvancedModeTree() {
   AppendLayout(*frame.topButtons, kTopButtons);
   AppendLayout(root, kLayout);
   BuildHardwareMonitorPanel(root[Row::Monitor]);
-  AddBottomBar(root, {{Str::LastModifiedButton, ShowLastModifiedPage}, {Str::PlimModeButton, OnPlimModeKey}});
+  AddBottomBar(root, {{Str::LastModifiedButton, OnLastModifiedButton}, {Str::PlimModeButton, OnPlimModeKey}});
   root.record.onCancel = GoBackOrAskToQuit;
   root.record.onTick = TickRefreshIntervals;
   State() = {frame.root, &root[Row::Tabs], &root[Row::PageArea], &root[Row::Help]};

@@ -187,7 +187,7 @@ void OnTopTabButton(size_t index) {
   OpenPage(page, Arrival::Tab);
 }
 
-void RebuildTopPageTabs() {
+void BuildTopPageTabs() {
   Navigation& state = State();
   const PageRecord* root = FindPageRecordById(efi::BoardForm::Root);
   forms::Tables().defaultParentPage = root ? root->index : forms::kRootPage;
@@ -235,7 +235,7 @@ std::vector<PageRecord*> GetTopLevelPages() {
 }
 
 void StartPageNavigation() {
-  RebuildTopPageTabs();
+  BuildTopPageTabs();
   if (const PageRecord* page = FindStartPage()) OpenPage(page->index, Arrival::Link);
 }
 
@@ -278,7 +278,7 @@ void NoteFormsChanged(std::optional<PageIndex> replacement) {
 void FollowFormChanges() {
   const auto index = std::exchange(State().pageToReopen, std::nullopt);
   if (!index) return;
-  RebuildTopPageTabs();
+  BuildTopPageTabs();
   const PageRecord* page = FindShowablePage(*index);
   if (!page || page == FindPageRecordById(efi::BoardForm::Root)) {
     const Navigation& state = State();

@@ -44,7 +44,7 @@ void ShowPlimModePage() {
   LoadFanSettings();
   RefreshPlimFanGraph();
   ShowTuningProfile();
-  UpdateFanIcons();
+  UpdatePlimFanIcons();
   StartCornerLights();
   Log("easy mode shown");
 }

@@ -74,7 +74,7 @@ std::u16string ShownLine(InfoLine line) {
 }
 
 // A still fan shows its still picture, a slow one turns at the slower pace.
-void UpdateFanIcons() {
+void UpdatePlimFanIcons() {
   const auto& cells = Item(Row::FanCells).GetChildren();
   for (size_t cell = 0; cell < cells.size(); ++cell) {
     auto* icon = cells[cell]->GetChildren().front()->GetWidget<ui::CAnimatedImage>();
@@ -110,7 +110,7 @@ void RefreshPlimModeSensors() {
   state.lines[line] = ReadInfoLine(line);
   if (++state.refreshPosition == std::size(kRefreshedLines)) {
     state.refreshPosition = 0;
-    UpdateFanIcons();
+    UpdatePlimFanIcons();
     SampleTemperature();
     state.lines[InfoLine::ProcessorTemperature] = ReadInfoLine(InfoLine::ProcessorTemperature);
   }

@@ -15,7 +15,7 @@ std::u16string ReadLine(InfoLine line);
 // A kept line as last read.
 std::u16string ShownLine(InfoLine line);
 
-void UpdateFanIcons();
+void UpdatePlimFanIcons();
 void StopFanIcons();
 void RefreshPlimFanGraph();
 // The page's timer: one more line read again, and the screen redrawn.

@@ -197,7 +197,7 @@ void AddMemoryAndDriveLines() {
   }
 }
 
-void AddFanCells() {
+void BuildPlimFanGrid() {
   PageItemNode& cells = Item(Row::FanCells);
   const size_t count = std::min(BoardInformation().easyModeFans, std::size(kFanCells));
   for (size_t fan = 0; fan < count; ++fan) {
@@ -233,7 +233,7 @@ void BuildPlimModePageTree() {
   root.record.onCancel = OpenDiscardToFrontPageDialog;
   AddInformationLines();
   AddMemoryAndDriveLines();
-  AddFanCells();
+  BuildPlimFanGrid();
 }
 
 }  // namespace pages::easy_mode

@@ -61,7 +61,7 @@ void ShowSaveAndResetReview() {
   ShowPopup(*review, &(*review)[ListDialog::Row::Ok].OnClick([changes] { OnSaveAndResetOk(changes); }));
 }
 
-void ShowLastModifiedPage() {
+void OnLastModifiedButton() {
   ShowPopup(*BuildChangeList(Str::LastModified, Str::LastModifiedText, ReadEventLog(), false));
 }
 

@@ -9,6 +9,6 @@ namespace pages {
 inline constexpr VariableId kBiosEventLog{u"BiosEventLog", efi::kSetupPagesVendor};
 
 void ShowSaveAndResetReview();
-void ShowLastModifiedPage();
+void OnLastModifiedButton();
 
 }  // namespace pages

@@ -22,7 +22,7 @@ constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::Cancel, .kind = WidgetKind::Button, .place = {660, 534}, .style = style::kButton, .text = Str::Cancel},
 };
 
-PageTree BuildMessageBoxTree(const MessageBoxRequest& request, efi::BoxType type, std::function<void()> onOk,
+PageTree BuildMessageBoxTree(const MessageBoxTexts& request, efi::BoxType type, std::function<void()> onOk,
                              std::function<void()> onCancel) {
   const PageTree tree = BuildDialogTree(kBandHeight, kLayout);
   PageItemNode& box = *tree;
@@ -52,26 +52,25 @@ PageTree BuildMessageBoxTree(const MessageBoxRequest& request, efi::BoxType type
 
 }  // namespace
 
-MessageBoxRequest::MessageBoxRequest(std::u16string title, std::u16string message)
+MessageBoxTexts::MessageBoxTexts(std::u16string title, std::u16string message)
     : title(std::move(title)), message(std::move(message)) {}
 
-MessageBoxRequest::MessageBoxRequest(Str title, std::u16string message)
-    : MessageBoxRequest(engine::GetHiiString(title), std::move(message)) {}
+MessageBoxTexts::MessageBoxTexts(Str title, std::u16string message)
+    : MessageBoxTexts(engine::GetHiiString(title), std::move(message)) {}
 
-MessageBoxRequest::MessageBoxRequest(Str title, Str message)
-    : MessageBoxRequest(title, engine::GetHiiString(message)) {}
+MessageBoxTexts::MessageBoxTexts(Str title, Str message) : MessageBoxTexts(title, engine::GetHiiString(message)) {}
 
-bool RunMessageBox(const MessageBoxRequest& request, efi::BoxType type) {
+bool RunMessageBox(const MessageBoxTexts& request, efi::BoxType type) {
   bool confirmed = false;
   RunModalPopup(*BuildMessageBoxTree(request, type, [&confirmed] { confirmed = true; }, {}));
   return confirmed;
 }
 
-void ShowConfirmation(const MessageBoxRequest& request, std::function<void()> onOk, std::function<void()> onCancel) {
+void ShowConfirmation(const MessageBoxTexts& request, std::function<void()> onOk, std::function<void()> onCancel) {
   ShowPopup(*BuildMessageBoxTree(request, efi::BoxType::OkCancel, std::move(onOk), std::move(onCancel)));
 }
 
-void ShowNotice(const MessageBoxRequest& request) { ShowConfirmation(request, {}); }
+void ShowNotice(const MessageBoxTexts& request) { ShowConfirmation(request, {}); }
 
 Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type,
                                     uint8_t* answer) {

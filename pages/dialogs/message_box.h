@@ -8,22 +8,21 @@
 
 namespace pages {
 
-struct MessageBoxRequest {
-  MessageBoxRequest(std::u16string title, std::u16string message);
-  MessageBoxRequest(Str title, std::u16string message);
-  MessageBoxRequest(Str title, Str message);
+struct MessageBoxTexts {
+  MessageBoxTexts(std::u16string title, std::u16string message);
+  MessageBoxTexts(Str title, std::u16string message);
+  MessageBoxTexts(Str title, Str message);
 
   std::u16string title;
   std::u16string message;
 };
 
 // Waits for the answer: true for "Ok" or "Yes". Any other type than Ok and YesNo has "Ok" and "Cancel".
-bool RunMessageBox(const MessageBoxRequest& request, efi::BoxType type = efi::BoxType::Ok);
+bool RunMessageBox(const MessageBoxTexts& request, efi::BoxType type = efi::BoxType::Ok);
 
 // These return at once. The box is closed before its action runs.
-void ShowConfirmation(const MessageBoxRequest& request, std::function<void()> onOk,
-                      std::function<void()> onCancel = {});
-void ShowNotice(const MessageBoxRequest& request);
+void ShowConfirmation(const MessageBoxTexts& request, std::function<void()> onOk, std::function<void()> onCancel = {});
+void ShowNotice(const MessageBoxTexts& request);
 
 // Stands in for the boot console's message box while the graphical setup runs.
 Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer);

@@ -50,7 +50,7 @@ bool IsPasswordInstalled(const ControlRecord& control) {
   return IsDrivePassword(control) ? forms::IsDrivePasswordSet(control) : forms::IsPasswordControlSet(control);
 }
 
-PasswordVerdict ValidatePasswordEntry(const ControlRecord& control, PasswordEntry& entry) {
+PasswordVerdict ValidatePasswordDialog(const ControlRecord& control, PasswordEntry& entry) {
   if (IsSetupPassword(control) || IsDrivePassword(control)) {
     for (SecretText* text : {&entry.current, &entry.created, &entry.confirmed}) engine::ToUpperWideChars(text->field());
   }

@@ -25,7 +25,7 @@ enum class PasswordVerdict {
 bool IsPasswordInstalled(const forms::ControlRecord& control);
 
 // Setup and drive passwords are put into upper case.
-PasswordVerdict ValidatePasswordEntry(const forms::ControlRecord& control, PasswordEntry& entry);
+PasswordVerdict ValidatePasswordDialog(const forms::ControlRecord& control, PasswordEntry& entry);
 
 // A drive takes its password at once; any other goes into the working copy. An empty text clears it. After a refusal,
 // by the drive or by the question's driver, the old password stands.

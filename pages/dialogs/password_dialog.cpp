@@ -84,7 +84,7 @@ class PasswordDialog {
                         Read(dialog.Find(Row::Confirmed))};
     ClosePopup(dialog);
     const auto retry = [*this] { Open(); };
-    switch (ValidatePasswordEntry(control_, entry)) {
+    switch (ValidatePasswordDialog(control_, entry)) {
       case PasswordVerdict::Accepted:
         return Commit(entry.created.view());
       case PasswordVerdict::ClearsOld:

@@ -65,7 +65,7 @@ void GoToQuestion(const ControlRecord& question) {
   ShowQuestionUnderItsTab(question);
 }
 
-void RemoveFavoriteRow(PageItemNode& row, const ControlRecord& question) {
+void RemoveFocusedFavorite(PageItemNode& row, const ControlRecord& question) {
   const auto& rows = Item(Row::Favorites).GetChildren();
   const size_t position = std::find(rows.begin(), rows.end(), PageTree(&row)) - rows.begin();
   RemoveFavoriteEntry(question);
@@ -79,7 +79,7 @@ PageItemNode& AddFavoriteRow(const ControlRecord& question) {
   row.SetText(GetFormText(question.handle, question.prompt));
   row.record.onActivate = [&row, question](const ui::WidgetEvent& event) {
     static_cast<ui::RowAction>(event.Number()) == ui::RowAction::Open ? GoToQuestion(question)
-                                                                      : RemoveFavoriteRow(row, question);
+                                                                      : RemoveFocusedFavorite(row, question);
   };
   return row;
 }

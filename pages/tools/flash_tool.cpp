@@ -114,7 +114,7 @@ void FlashImageWithProgress(StagedUpdate& update) {
   RunResetSequence();
 }
 
-MessageBoxRequest DescribeRefusal(Verdict verdict) {
+MessageBoxTexts DescribeRefusal(Verdict verdict) {
   if (verdict == Verdict::NoFlashService) return {Str::FlashFailed, Str::FlashServiceMissing};
   return {Str::FlashBoxTitle, verdict == Verdict::NotFirmware ? Str::FlashNotUefiImage : Str::FlashImageRefused};
 }

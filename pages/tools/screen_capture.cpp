@@ -85,7 +85,7 @@ std::u16string CaptureFileName() {
                                   now.minute, now.second);
 }
 
-MessageBoxRequest SaveCapture(const Folder& root, const Result<Buffer>& picture) {
+MessageBoxTexts SaveCapture(const Folder& root, const Result<Buffer>& picture) {
   const std::u16string name = CaptureFileName();
   const WriteOutcome outcome = picture ? root.ReplaceFile(name, *picture) : WriteOutcome::CannotWrite;
   if (outcome == WriteOutcome::CannotCreate) return {Str::CaptureFailed, Str::DriveFormatUnsupported};

@@ -120,7 +120,7 @@ TEST_F(TextScreenTest, ColorEscapes) {
       {u"\x1B[0;;m", 0x23},     {u"\x1B[1;33;44", {}},    {u"\x1B[1;2;3;4m", {}}, {u"\x1B[1;33;4444m", {}},
   };
   for (const auto& [text, attribute] : kCases) {
-    const std::optional<ColorEscape> escape = ParseColorEscape(text);
+    const std::optional<ColorEscape> escape = ParseColourEscape(text);
     EXPECT_EQ(escape ? std::optional(escape->ApplyTo(0x2B)) : std::nullopt, attribute) << ToUtf8(text.substr(1));
   }
 

@@ -190,7 +190,7 @@ TEST_F(InputTest, CancellingEndsAPressWithoutAClickAndAnOverlayTakesTheButtons) 
   Heard();
 
   struct LeftHalf : IPointerOverlay {
-    bool ClaimsPointer(Point position) override { return position.x < 100; }
+    bool RoutePointerToOverlay(Point position) override { return position.x < 100; }
   };
   Seam<IPointerOverlay>::Bind<LeftHalf>();
   Click(Point{50, 50});

@@ -14,7 +14,7 @@ constexpr int kInnerMargin = 6;
 constexpr int kCaretRoom = 2;
 
 void HideInputPanel() {
-  if (IInputPanel* panel = Seam<IInputPanel>::Get()) panel->HideAfterEditing();
+  if (IInputPanel* panel = Seam<IInputPanel>::Get()) panel->HideOverlayAfterEditing();
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void CEditBox::OnClick(const PointerEvent&) {
   const EntryRules rules = GetRules();
   const bool hexadecimal = rules.GetBase() == NumberBase::Hexadecimal;
   const InputPanelMode numeric = hexadecimal ? InputPanelMode::Hexadecimal : InputPanelMode::Decimal;
-  panel->ShowForEditing(rules.IsNumeric() ? numeric : InputPanelMode::Text);
+  panel->ShowOverlayForEditing(rules.IsNumeric() ? numeric : InputPanelMode::Text);
 }
 
 void CEditBox::OnPointerUpOutside(const PointerEvent&) {

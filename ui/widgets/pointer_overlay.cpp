@@ -235,7 +235,7 @@ void PrepareOverlayWindow() {
 
 class InputPanel final : public IInputPanel {
  public:
-  void ShowForEditing(InputPanelMode mode) override {
+  void ShowOverlayForEditing(InputPanelMode mode) override {
     if (Failed(InitPointerOverlay())) return;
     const bool numeric = mode == InputPanelMode::Decimal;
     Host().overlay->SetInputMode(Host().overlay, numeric ? efi::OverlayMode::Numeric : efi::OverlayMode::Full);
@@ -243,7 +243,7 @@ class InputPanel final : public IInputPanel {
     Host().shownForEditing = true;
   }
 
-  void HideAfterEditing() override {
+  void HideOverlayAfterEditing() override {
     if (Host().shownForEditing) SetPointerOverlayShown(false);
     if (Host().overlay) Host().overlay->SetInputMode(Host().overlay, efi::OverlayMode::None);
   }
@@ -255,7 +255,7 @@ class InputPanel final : public IInputPanel {
 
 class PointerClaim final : public IPointerOverlay {
  public:
-  bool ClaimsPointer(Point position) override {
+  bool RoutePointerToOverlay(Point position) override {
     efi::PointerOverlayProtocol* overlay = Host().overlay;
     const bool claimed = IsForOverlay(position);
     if (overlay) overlay->SetPointer(overlay, claimed ? &Host().pointer : nullptr);

@@ -107,17 +107,17 @@ void CTextArea::OnClick(const PointerEvent& event) {
   if (!IsEnabled()) return;
   caret_ = label_.CaretIndexAt(Point{event.x, event.y} - GetPadding() - label_.GetElement().GetPosition());
   UpdateVisualState();
-  if (IInputPanel* panel = Seam<IInputPanel>::Get()) panel->ShowForEditing(InputPanelMode::Text);
+  if (IInputPanel* panel = Seam<IInputPanel>::Get()) panel->ShowOverlayForEditing(InputPanelMode::Text);
 }
 
 void CTextArea::OnPointerUpOutside(const PointerEvent&) {
   IInputPanel* panel = Seam<IInputPanel>::Get();
-  if (IsEnabled() && panel && !panel->IsUnderPointer()) panel->HideAfterEditing();
+  if (IsEnabled() && panel && !panel->IsUnderPointer()) panel->HideOverlayAfterEditing();
 }
 
 void CTextArea::OnFocusOut() {
   CWidget::OnFocusOut();
-  if (IInputPanel* panel = Seam<IInputPanel>::Get()) panel->HideAfterEditing();
+  if (IInputPanel* panel = Seam<IInputPanel>::Get()) panel->HideOverlayAfterEditing();
   const std::u16string text = GetText();
   const auto* before = std::get_if<std::u16string>(&GetValue());
   if (text.empty() || (before && *before == text)) return OnValueChanged();

@@ -27,8 +27,8 @@ class IInputPanel {
  public:
   virtual ~IInputPanel() = default;
 
-  virtual void ShowForEditing(InputPanelMode mode) = 0;
-  virtual void HideAfterEditing() = 0;
+  virtual void ShowOverlayForEditing(InputPanelMode mode) = 0;
+  virtual void HideOverlayAfterEditing() = 0;
   virtual bool IsUnderPointer() = 0;
 };
 
