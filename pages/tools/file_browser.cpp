@@ -60,7 +60,8 @@ std::u16string DescribeEntry(const FileDetails& entry) {
       engine::FormatWideString(u"%02d/%02d/%d %02d:%02d", time.month, time.day, time.year, time.hour, time.minute);
   if (entry.IsDirectory())
     return engine::FormatWideString(u"%s          %s        %s", modified, kDirectoryMark, entry.name);
-  return engine::FormatWideString(u"%s     %10d        %s", modified, entry.size, entry.name);
+  // All of the size: in the low 32 bits alone, a file of 2 GiB or more would show as negative.
+  return engine::FormatWideString(u"%s     %10ld        %s", modified, entry.size, entry.name);
 }
 
 }  // namespace

@@ -81,10 +81,11 @@ class Volume::OpenFile : public efi::File {
 
   Status Writable() { return writable_ ? volume_.writeStatus : Status::AccessDenied; }
 
-  static Bytes InfoOf(const std::u16string& name, const Node& node) {
+  Bytes InfoOf(const std::u16string& path, const std::u16string& name, const Node& node) const {
     efi::FileInfo info{};
     info.size = sizeof(info) + WithNul(name).size();
-    info.fileSize = info.physicalSize = node.contents.size();
+    const auto listed = volume_.listedSizes.find(path);
+    info.fileSize = info.physicalSize = listed == volume_.listedSizes.end() ? node.contents.size() : listed->second;
     info.modificationTime = {2024, 1, 15, 9, 30, 0, 0, 0, 0, 0, 0};
     info.attribute = node.directory ? efi::kFileDirectory : efi::kFileArchive;
     return ByteWriter().Write(info).WideString(name).Take();
@@ -92,9 +93,10 @@ class Volume::OpenFile : public efi::File {
 
   Status ReadEntry(size_t* size, void* buffer) {
     std::vector<Bytes> entries;
-    if (!path_.empty()) entries = {InfoOf(u".", node()), InfoOf(u"..", node())};
+    if (!path_.empty()) entries = {InfoOf(path_, u".", node()), InfoOf(path_, u"..", node())};
     for (const auto& [path, child] : volume_.nodes_) {
-      if (!path.empty() && EqualsIgnoringCase(ParentOf(path), path_)) entries.push_back(InfoOf(LeafOf(path), child));
+      if (!path.empty() && EqualsIgnoringCase(ParentOf(path), path_))
+        entries.push_back(InfoOf(path, LeafOf(path), child));
     }
     if (position_ >= entries.size()) return Answer({}, size, buffer);
     TRY(Answer(entries[position_], size, buffer));
@@ -132,7 +134,7 @@ class Volume::OpenFile : public efi::File {
   }
 
   Status Describe(const Guid* type, size_t* size, void* buffer) {
-    if (*type == efi::FileInfo::kGuid) return Answer(InfoOf(LeafOf(path_), node()), size, buffer);
+    if (*type == efi::FileInfo::kGuid) return Answer(InfoOf(path_, LeafOf(path_), node()), size, buffer);
     if (*type != efi::FileSystemInfo::kGuid) return Status::Unsupported;
     efi::FileSystemInfo info{};
     info.size = sizeof(info) + WithNul(volume_.label).size();

@@ -39,6 +39,8 @@ class Volume : public efi::SimpleFileSystem {
   Status writeStatus = Status::Success;
   // Files that are listed but cannot be opened, as behind a damaged directory entry.
   std::set<std::u16string, IgnoringCase> unopenable;
+  // Files whose directory entry gives a size of its own, as a file larger than the test's memory would.
+  std::map<std::u16string, uint64_t, IgnoringCase> listedSizes;
 
  private:
   class OpenFile;

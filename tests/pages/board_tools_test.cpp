@@ -184,12 +184,16 @@ TEST_F(BoardToolsTest, FolderLinesHaveTheirColumnsAndAnImageThatCannotBeOpenedEn
   stick.Put(u"BIOS\\empty.CAP", {});
   stick.Put(u"BIOS\\sub\\x.CAP", {});
   stick.unopenable.insert(u"BIOS\\locked.CAP");
+  constexpr uint64_t kThreeGiB = uint64_t{3} << 30;
+  stick.Put(u"BIOS\\big.CAP", {});
+  stick.listedSizes[u"BIOS\\big.CAP"] = kThreeGiB;
   InSetup([&] {
     OpenFlashPage();
     ClickText(u"fs1:\\ [15 MB]");
     ClickText(DirectoryLine(u"BIOS"));
     EXPECT_TRUE(Shows(DirectoryLine(u"..")) && Shows(DirectoryLine(u"sub")));
     EXPECT_TRUE(Shows(FileLine(image.size(), u"locked.CAP")) && Shows(FileLine(0, u"empty.CAP")));
+    EXPECT_TRUE(Shows(FileLine(kThreeGiB, u"big.CAP"))) << "a size above 2 GiB is not negative";
 
     ExpectBox(u"Do you want to read this file?", u"Yes");
     ClickText(FileLine(image.size(), u"locked.CAP"));
