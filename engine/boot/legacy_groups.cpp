@@ -66,6 +66,16 @@ Status AssignGroupPriorities(BbsEntries table, const BootOptionRecord& option, u
   return Status::Success;
 }
 
+// The devices that no priority has reached yet, group by group in the boot order, from `first` on. A damaged group
+// ends the walk.
+void AssignBbsPriorities(BbsEntries table, uint16_t first) {
+  uint16_t next = first;
+  for (const BootOptionRecord* legacy : LegacyOptionsIn(ReadVariableArray<uint16_t>(kBootOrder))) {
+    const auto isUnprioritized = [](uint16_t now) { return now == efi::kBbsUnprioritized; };
+    if (Failed(AssignGroupPriorities(table, *legacy, next, isUnprioritized))) return;
+  }
+}
+
 }  // namespace
 
 bool LegacyGroup::IsFor(const BootOptionRecord& option) const {
@@ -164,12 +174,9 @@ Status MoveBbsDeviceFirst(const BootOptionRecord& option, size_t position) {
   if (position >= option.devices.size() || option.devices[position].bbsIndex >= table.size()) {
     return Status::InvalidParameter;
   }
-  uint16_t next = 0;
-  table[option.devices[position].bbsIndex].bootPriority = next++;
-  for (const BootOptionRecord* legacy : LegacyOptionsIn(ReadVariableArray<uint16_t>(kBootOrder))) {
-    const auto isUnprioritized = [](uint16_t now) { return now == efi::kBbsUnprioritized; };
-    if (Failed(AssignGroupPriorities(table, *legacy, next, isUnprioritized))) break;
-  }
+  constexpr uint16_t kFirstPriority = 0;
+  table[option.devices[position].bbsIndex].bootPriority = kFirstPriority;
+  AssignBbsPriorities(table, kFirstPriority + 1);
   return Status::Success;
 }
 

@@ -35,13 +35,21 @@ Result<Bytes> EditOrder(OptionTable& table, VariableIndex index, size_t offset, 
   return ToBytes(ElementBytes(EditOptionOrder(table, std::move(order), position, number)));
 }
 
+// The whole new boot order, or driver order, once the question at `offset` has been given an option or the marker.
+Result<Bytes> EditBootOrderEntry(size_t offset, uint16_t number) {
+  return EditOrder(BootOptions(), kBootOrderVariable, offset, number);
+}
+Result<Bytes> EditDriverOrderEntry(size_t offset, uint16_t number) {
+  return EditOrder(DriverOptions(), kDriverOrderVariable, offset, number);
+}
+
 // The whole new value of a converted variable, after a question has been given `choice`.
 Result<Bytes> ConvertValueForWrite(VariableIndex index, size_t offset, uint16_t choice) {
   switch (index) {
     case kBootOrderVariable:
-      return EditOrder(BootOptions(), index, offset, choice);
+      return EditBootOrderEntry(offset, choice);
     case kDriverOrderVariable:
-      return EditOrder(DriverOptions(), index, offset, choice);
+      return EditDriverOrderEntry(offset, choice);
     case kLegacyDevOrderVariable:
       return EditLegacyDevOrder(offset, choice);
     default:

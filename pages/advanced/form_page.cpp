@@ -15,6 +15,17 @@ bool HasRow(const forms::ControlRecord& control) {
   return control.op && control.type != forms::ControlType::Rule && control.type != forms::ControlType::Placeholder;
 }
 
+// The group action of a row: the help of its question shows while the row has the focus, and the page keeps the row's
+// position for its return.
+void ShowFocusedItemHelp(const ui::WidgetEvent& event, const QuestionPtr& question, size_t position,
+                         std::optional<size_t>& lastFocusedRow) {
+  if (event.code == ui::ItemEvent::GroupFocusLost) ShowHelp({});
+  if (event.code != ui::ItemEvent::GroupFocusGained) return;
+  lastFocusedRow = position;
+  if (question) ShowHelp(question->GetHelp());
+  Log("row focused: {}", question ? question->GetPrompt() : u"back");
+}
+
 }  // namespace
 
 FormPage::FormPage(PageItemNode& area, forms::PageIndex index)
@@ -24,11 +35,7 @@ FormPage::FormPage(PageItemNode& area, forms::PageIndex index)
 
 void FormPage::FollowFocus(PageItemNode& row, const QuestionPtr& question) {
   row.record.onEvent = [question, position = questions_.size(), last = lastFocusedRow_](ui::WidgetEvent& event) {
-    if (event.code == ui::ItemEvent::GroupFocusLost) ShowHelp({});
-    if (event.code != ui::ItemEvent::GroupFocusGained) return;
-    *last = position;
-    if (question) ShowHelp(question->GetHelp());
-    Log("row focused: {}", question ? question->GetPrompt() : u"back");
+    ShowFocusedItemHelp(event, question, position, *last);
   };
   questions_.push_back(question);
 }
