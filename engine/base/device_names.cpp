@@ -1,7 +1,6 @@
 #include "engine/base/device_names.h"
 
 #include "engine/base/format.h"
-#include "engine/base/hex_text.h"
 #include "uefi/protocol.h"
 #include "uefi/protocols/component_name.h"
 
@@ -48,10 +47,6 @@ std::u16string NodeText(const DevicePathNode& node) {
   if (const auto scsi = node.As<efi::ScsiNode>()) return FormatWideString(u"SCSI(%x,%x)\\", +scsi->target, +scsi->lun);
   if (const auto usb = node.As<efi::UsbNode>())
     return FormatWideString(u"USB(%x,%x)\\", usb->parentPort, usb->interface);
-  if (const auto mac = node.As<efi::MacAddressNode>()) {
-    return FormatWideString(u"MAC(%s)\\",
-                            BytesToLowerHexText({mac->address, efi::MacAddressNode::kEthernetAddressSize}));
-  }
   if (const auto drive = node.As<efi::HardDriveNode>()) return PartitionText(*drive);
   if (const auto cd = node.As<efi::CdRomNode>()) return FormatWideString(u"CDROM(Entry%x)\\", +cd->bootEntry);
   if (const auto vendor = ByteReader(node.data).Read<Guid>(); vendor && VendorNodeName(node.kind)) {

@@ -82,7 +82,7 @@ TEST(DeviceNames, PrintsPaths) {
       {DevicePathToDisplayText(partition(Signature::Mbr).AppendFilePath(u"\\a.efi")), R"(HD(Part2,Sig0A1B2C3D)\a.efi)"},
       {DevicePathToDisplayText(partition(Signature::None)), "HD(Part2,MBRType=01,SigType=00)"},
       {DevicePathToDisplayText(DevicePath().AppendNode(efi::MacAddressNode{{0x52, 0x54, 0, 1, 2, 0xFF}, 1})),
-       R"(MAC(5254000102ff)\)"},
+       "DevicePath(Type 3, SubType b)"},
       {DevicePathToDisplayText(DevicePath().Append(DevicePathNode{efi::kMediaVendorNode, Bytes(15)})),
        "DevicePath(Type 4, SubType 3)"},
   });
