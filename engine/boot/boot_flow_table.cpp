@@ -6,7 +6,7 @@
 #include "engine/graphics/bmp.h"
 #include "engine/graphics/drawing.h"
 #include "engine/graphics/screen.h"
-#include "engine/post/post_screen.h"
+#include "engine/post/console.h"
 #include "engine/security/passwords.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/text/text_boxes.h"

@@ -8,6 +8,7 @@
 #include "engine/boot/boot_flow_table.h"
 #include "engine/boot/boot_now.h"
 #include "engine/boot/legacy_groups.h"
+#include "engine/boot/legacy_sync.h"
 #include "engine/post/hot_keys.h"
 #include "engine/variables/variables.h"
 #include "uefi/log.h"

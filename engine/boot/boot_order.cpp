@@ -8,7 +8,7 @@
 #include "engine/boot/start_option.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post/boot_console.h"
-#include "engine/post/post_screen.h"
+#include "engine/post/console.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variable_store.h"
 #include "uefi/log.h"

@@ -1,5 +1,6 @@
 // A legacy boot option names a class of devices. The LegacyDevOrder variable holds one group per option, with the
-// devices of that class in the user's order. This module reads that format and keeps it in step with the BBS table.
+// devices of that class in the user's order. This module reads and writes that format, names the device that an option
+// would boot, and sets the BBS priorities from it.
 #pragma once
 
 #include <span>
@@ -54,9 +55,6 @@ struct BbsInfo {
 // NotFound without a Legacy BIOS.
 Result<BbsInfo> ReadBbsInfo();
 Result<std::span<efi::BbsTableEntry>> BbsTable();
-
-// Gives each legacy option its group and its devices, and drops from BootOrder those that have none.
-Status SyncLegacyDevOrder();
 
 // The working copy that a default set's groups give, in BootOrder order. Points the options at their new groups.
 Result<Bytes> LoadDefaultLegacyDevOrder(ByteSpan defaults);

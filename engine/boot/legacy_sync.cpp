@@ -1,4 +1,5 @@
-// Matches the legacy boot options with the groups that the platform has stored, and names their devices.
+#include "engine/boot/legacy_sync.h"
+
 #include <algorithm>
 
 #include "engine/base/format.h"

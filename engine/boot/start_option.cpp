@@ -10,6 +10,7 @@
 #include "engine/graphics/screen.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post/boot_console.h"
+#include "engine/post/console.h"
 #include "engine/post/post_screen.h"
 #include "engine/security/hand_over_lock.h"
 #include "engine/security/passwords.h"

@@ -1,7 +1,7 @@
 #include "engine/post/password_checks.h"
 
 #include "engine/post/boot_console.h"
-#include "engine/post/post_screen.h"
+#include "engine/post/console.h"
 #include "engine/security/passwords.h"
 #include "uefi/log.h"
 #include "uefi/platform/boot_flow.h"

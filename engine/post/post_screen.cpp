@@ -4,6 +4,7 @@
 #include "engine/graphics/boot_logo_table.h"
 #include "engine/graphics/screen.h"
 #include "engine/hooks/hooks.h"
+#include "engine/post/console.h"
 #include "engine/post/hot_keys.h"
 #include "engine/post/logo.h"
 #include "engine/post/progress_box.h"
@@ -24,7 +25,6 @@ constexpr Guid kConsoleProtocols[] = {efi::GraphicsOutput::kGuid, efi::ConsoleCo
                                       efi::PointerProtocol::kGuid};
 
 constexpr Milliseconds kBackgroundKeyPollPeriod = 500ms;
-constexpr Milliseconds kKeyWaitPause = 10ms;
 
 struct PostScreenState {
   std::vector<Event> arrivals;
@@ -35,10 +35,6 @@ struct PostScreenState {
 };
 
 PostScreenState& State() { return ModuleState<PostScreenState>(); }
-
-void SetConsoleMode(efi::ScreenMode mode) {
-  if (auto* control = Locate<efi::ConsoleControl>()) control->SetMode(control, mode);
-}
 
 bool LogoIsUp() { return Engine().graphicalPostActive && GraphicsOutputInterface(); }
 
@@ -147,35 +143,9 @@ void StopPostKeyPolling() { State().keyPollTimer.Close(); }
 
 ScopedValue<bool> PausePostKeyPolling() { return {State().pollingPaused, true}; }
 
-void SwitchConsoleToText() { SetConsoleMode(efi::ScreenMode::Text); }
-
-void SwitchConsoleToGraphics() { SetConsoleMode(efi::ScreenMode::Graphics); }
-
-bool IsConsoleInGraphicsMode() {
-  auto* control = Locate<efi::ConsoleControl>();
-  efi::ScreenMode mode = efi::ScreenMode::Text;
-  return control && Succeeded(control->GetMode(control, &mode, nullptr, nullptr)) && mode == efi::ScreenMode::Graphics;
-}
-
 void ClearLogoScreen() {
   ClearGraphicsScreen();
   RepublishBootLogoNotDisplayed();
-}
-
-void WaitForKeyPress() {
-  for (;; Stall(kKeyWaitPause)) {
-    const efi::SimpleTextInput* in = SystemTable().conIn;
-    if (!in) continue;
-    size_t index = 0;
-    if (Succeeded(BootServices().WaitForEvent(1, &in->waitForKey, &index))) return;
-    if (Succeeded(BootServices().CheckEvent(in->waitForKey))) return;
-  }
-}
-
-void DiscardKeys() {
-  efi::SimpleTextInput* in = SystemTable().conIn;
-  efi::InputKey key{};
-  while (in && Succeeded(in->ReadKeyStroke(in, &key))) continue;
 }
 
 }  // namespace engine

@@ -22,16 +22,7 @@ void StopPostKeyPolling();
 // While the result lives, the poll in the background leaves the keys to a dialog.
 ScopedValue<bool> PausePostKeyPolling();
 
-// These do nothing without console control.
-void SwitchConsoleToText();
-void SwitchConsoleToGraphics();
-bool IsConsoleInGraphicsMode();
-
 // Blanks the screen, and tells the operating system that the logo is gone.
 void ClearLogoScreen();
-
-// Returns when a key is ready to be read. It also works in a notification, where nothing may be waited for.
-void WaitForKeyPress();
-void DiscardKeys();
 
 }  // namespace engine

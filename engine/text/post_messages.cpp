@@ -7,7 +7,7 @@
 #include "engine/graphics/drawing.h"
 #include "engine/graphics/screen.h"
 #include "engine/hooks/hooks.h"
-#include "engine/post/post_screen.h"
+#include "engine/post/console.h"
 #include "engine/text/text_metrics.h"
 #include "uefi/firmware_volume.h"
 #include "uefi/log.h"

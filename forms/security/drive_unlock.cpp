@@ -6,7 +6,7 @@
 #include "engine/base/engine_state.h"
 #include "engine/graphics/screen.h"
 #include "engine/hooks/hooks.h"
-#include "engine/post/post_screen.h"
+#include "engine/post/console.h"
 #include "engine/security/passwords.h"
 #include "forms/security/drive_passwords.h"
 #include "forms/security/password_box.h"

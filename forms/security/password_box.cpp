@@ -5,7 +5,7 @@
 #include "engine/base/engine_state.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post/boot_console.h"
-#include "engine/post/post_screen.h"
+#include "engine/post/console.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/text/text_metrics.h"
 #include "forms/text/text_input_box.h"

@@ -1,6 +1,7 @@
-// Hosts the board's on-screen input panel inside the element tree. The panel believes that it draws on the display and
-// reads the pointer; its drawing lands in a window here, and it sees the pointer only while that lies over it. On a
-// board without a panel all of this does nothing.
+// Hosts the board's on-screen input panel inside the element tree, and shows it while an edit widget is edited. The
+// panel believes that it draws on the display and reads the pointer; its drawing lands in a window here
+// (overlay_screen.h), and it sees the pointer only while that lies over it (overlay_pointer.h). On a board without a
+// panel all of this does nothing.
 #pragma once
 
 namespace ui {
