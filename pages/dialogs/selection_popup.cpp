@@ -90,12 +90,12 @@ Status EFIAPI ShowMenuPopupService(efi::HiiHandle strings, efi::StringId title, 
   if (!items || !selection) return Status::InvalidParameter;
   if (!strings) strings = engine::OwnHiiHandle();
 
-  const std::span menu(items, count);
+  const std::span<const efi::PostMenuItem> menu(items, count);
   std::vector<efi::StringId> labels;
   std::vector<std::u16string> entries;
-  for (efi::PostMenuItem& item : menu) {
-    if (!item.IsHidden() && item.label == efi::PostMenuItem::kPlaceholder) item.kind = efi::MenuItemKind::Hidden;
-    if (item.IsHidden()) continue;
+  for (const efi::PostMenuItem& item : menu) {
+    // A placeholder is offered no more than a hidden item; the caller's items are left as they are.
+    if (item.IsHidden() || item.label == efi::PostMenuItem::kPlaceholder) continue;
     labels.push_back(item.label);
     entries.push_back(engine::GetHiiString(strings, item.label));
   }

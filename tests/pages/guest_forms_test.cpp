@@ -158,10 +158,11 @@ TEST_F(GuestFormsTest, TheMenuServiceAnswersWithTheCallersPosition) {
   const auto label = [](Str text) { return static_cast<efi::StringId>(text); };
   efi::PostMenuItem items[] = {{.label = label(Str::Yes)},
                                {.label = label(Str::Warning), .kind = efi::MenuItemKind::AbortKey},
+                               {.label = efi::PostMenuItem::kPlaceholder},
                                {.label = label(Str::No)}};
   uint16_t selection = 0;
   const auto showMenu = [&] {
-    return engine::BootConsole().ShowPostMenu(nullptr, label(Str::Boot), 0, items, 3, &selection);
+    return engine::BootConsole().ShowPostMenu(nullptr, label(Str::Boot), 0, items, std::size(items), &selection);
   };
   InSetup([&] {
     InModal([&] { EXPECT_EQ(showMenu(), Status::Unsupported); }, [&] { Press(ScanCode::Escape); });
@@ -174,7 +175,8 @@ TEST_F(GuestFormsTest, TheMenuServiceAnswersWithTheCallersPosition) {
               Press(kEnter);
             });
   });
-  EXPECT_EQ(selection, 2);
+  EXPECT_EQ(selection, 3);
+  EXPECT_EQ(items[2].kind, efi::MenuItemKind::Normal) << "the caller's items are only read";
 }
 
 TEST_F(GuestFormsTest, ThePagesFollowAFormSetThatComesAndGoes) {
