@@ -171,7 +171,14 @@ def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_va
     assert machine.variables.get("Boot0021") == gone
 
 
-LINUX_KERNEL = Path("/vmlinuz")
+def debian_kernel():
+    """Debian's kernel (package linux-image-amd64), an EFI application as it stands. Its install makes the link in /
+    only where it is set to."""
+    kernels = [Path("/vmlinuz"), *sorted(Path("/boot").glob("vmlinuz-*"), reverse=True)]
+    return next((kernel for kernel in kernels if kernel.exists()), kernels[0])
+
+
+LINUX_KERNEL = debian_kernel()
 BUSYBOX = Path("/bin/busybox")
 # Run by the kernel as its first process: what the kernel found of the boot-logo table goes to the serial port.
 REPORT_BOOT_LOGO_TABLES = r"""#!/bin/busybox sh
