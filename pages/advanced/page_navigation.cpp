@@ -8,16 +8,16 @@
 #include "forms/tables/form_tables.h"
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/form_page.h"
+#include "pages/advanced/page_path.h"
+#include "pages/advanced/page_slide_in.h"
+#include "pages/advanced/page_tabs.h"
 #include "pages/board_pages.h"
 #include "pages/dialogs/setup_actions.h"
 #include "pages/favorites/favorite_list.h"
 #include "pages/item_events.h"
 #include "pages/run_state.h"
 #include "pages/screen_stack.h"
-#include "pages/theme/advanced_styles.h"
-#include "pages/working_settings.h"
 #include "uefi/log.h"
-#include "ui/widgets/page_container.h"
 
 namespace pages {
 namespace {
@@ -25,92 +25,15 @@ namespace {
 using forms::PageIndex;
 using forms::PageRecord;
 
-struct Tab {
-  PageIndex page;
-  PageIndex shownPage;  // The page itself, or the sub-page that was open when the tab was left.
-  PageItemNode* button;
-};
-
 struct Navigation {
-  std::vector<Tab> tabs;
-  std::optional<size_t> currentTab;
   std::optional<FormPage> form;
-  PageTree leavingForm;  // It fades while the next one slides in.
   std::map<PageIndex, size_t> rememberedRows;
   std::optional<PageIndex> pageToReopen;
-  // While the favourites tab is open, the page that a favourite's link has led to counts as a sub-page of that tab.
-  bool inFavorites = false;
-  PageIndex favoriteLinkTarget = forms::kNoPage;
 };
 
 Navigation& State() { return RunState<Navigation>(); }
 
 enum class Arrival { Link, Return, Tab };
-
-PageRecord* FindShowablePage(PageIndex index) {
-  PageRecord* page = forms::GetPageRecord(index);
-  return page && page->handle ? page : nullptr;
-}
-
-bool IsFavoritesPage(PageIndex index) {
-  const PageRecord* favorites = FindPageRecordById(efi::BoardForm::Favorites);
-  return favorites && favorites->index == index;
-}
-
-const PageRecord* FindParentPage(const PageRecord& page) {
-  if (State().inFavorites && page.index == State().favoriteLinkTarget)
-    return FindPageRecordById(efi::BoardForm::Favorites);
-  return IsTopLevelPage(page) ? nullptr : FindShowablePage(page.parent);
-}
-
-// The way from a top-level page to this one. Links may form a cycle, which also ends it.
-std::vector<const PageRecord*> GetPagePath(const PageRecord& page) {
-  std::vector<const PageRecord*> path{&page};
-  while (const PageRecord* parent = FindParentPage(*path.front())) {
-    if (std::find(path.begin(), path.end(), parent) != path.end()) break;
-    path.insert(path.begin(), parent);
-  }
-  return path;
-}
-
-std::u16string BuildPagePathText(const std::vector<const PageRecord*>& path) {
-  std::u16string text;
-  for (const PageRecord* page : path) text += (text.empty() ? u"" : u"\\") + GetFormText(page->handle, page->title);
-  return text;
-}
-
-void SelectTab(PageIndex topLevelPage, PageIndex shownPage) {
-  Navigation& state = State();
-  for (size_t index = 0; index < state.tabs.size(); ++index) {
-    Tab& tab = state.tabs[index];
-    if (tab.page != topLevelPage) continue;
-    tab.shownPage = shownPage;
-    if (state.currentTab != index) {
-      if (state.currentTab) state.tabs[*state.currentTab].button->Restyle(style::kTab);
-      tab.button->Restyle(style::kCurrentTab);
-      state.currentTab = index;
-    }
-    // Left and Right go on from the tab that had the focus last.
-    if (ui::CElement* strip = GetTabStrip().GetElement()) strip->SetLink(tab.button->GetElement());
-  }
-}
-
-void StopPageSlideIn() {
-  Navigation& state = State();
-  if (std::exchange(state.leavingForm, nullptr))
-    state.form->GetNode().GetWidget<ui::CPageContainer>()->FinishTransition();
-}
-
-void StartPageSlideIn(PageItemNode& leaving, PageItemNode& arriving) {
-  State().leavingForm = &leaving;
-  leaving.GetWidget<ui::CPageContainer>()->StartFadeOut();
-  arriving.GetWidget<ui::CPageContainer>()->StartSlideIn();
-}
-
-bool AreAnimationsOn() {
-  const efi::SetupVariable* setup = WorkingSettings<efi::SetupVariable>();
-  return !setup || !setup->animationsOff;
-}
 
 void PlaceFocus(FormPage& form, Arrival arrival, std::optional<uint16_t> ordinal) {
   if (!IsAdvancedModeOnScreen()) return;
@@ -119,7 +42,8 @@ void PlaceFocus(FormPage& form, Arrival arrival, std::optional<uint16_t> ordinal
   const auto remembered = state.rememberedRows.find(form.GetIndex());
   const bool returns = arrival == Arrival::Return && remembered != state.rememberedRows.end();
   const size_t row = ordinal ? form.FindRow(*ordinal) : returns ? remembered->second : 0;
-  if (!form.FocusNear(row) && state.currentTab) FocusItem(*state.tabs[*state.currentTab].button);
+  const TopPageTabs& tabs = GetTopPageTabs();
+  if (!form.FocusNear(row) && tabs.currentTab) FocusItem(*tabs.tabs[*tabs.currentTab].button);
 }
 
 // Without favourites the form shows its own text, which says how to get some.
@@ -151,7 +75,7 @@ void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal 
 
   const auto path = GetPagePath(*page);
   const std::u16string pathText = BuildPagePathText(path);
-  state.inFavorites = IsFavoritesPage(path.front()->index);
+  GetFavoritesPath().inFavorites = IsFavoritesPage(path.front()->index);
   forms::Tables().currentPage = index;
   FormPage& form = state.form.emplace(GetPageArea(), index);
   if (path.size() > 1) form.AddBackRow(pathText, LeaveForParent);
@@ -180,32 +104,11 @@ void LeaveForParent() {
 }
 
 void OnTopTabButton(size_t index) {
-  const Tab tab = State().tabs[index];
+  const Tab tab = GetTopPageTabs().tabs[index];
   const PageIndex page = FindShowablePage(tab.shownPage) ? tab.shownPage : tab.page;
   if (State().form && State().form->GetIndex() != page && !MayLeaveSetupPage()) return;
-  State().inFavorites = IsFavoritesPage(tab.page);
+  GetFavoritesPath().inFavorites = IsFavoritesPage(tab.page);
   OpenPage(page, Arrival::Tab);
-}
-
-void BuildTopPageTabs() {
-  Navigation& state = State();
-  const PageRecord* root = FindPageRecordById(efi::BoardForm::Root);
-  forms::Tables().defaultParentPage = root ? root->index : forms::kRootPage;
-
-  const std::vector<PageRecord*> pages = GetTopLevelPages();
-  const auto isFor = [](const Tab& tab, const PageRecord* page) { return tab.page == page->index; };
-  if (std::equal(state.tabs.begin(), state.tabs.end(), pages.begin(), pages.end(), isFor)) return;
-
-  GetTabStrip().RemoveChildren();
-  state.tabs.clear();
-  state.currentTab.reset();
-  for (const PageRecord* page : pages) {
-    PageItemNode& button = GetTabStrip().AppendChild(WidgetKind::Button, style::kTab);
-    button.ShowText([page] { return GetFormText(page->handle, page->title); });
-    button.OnClick([index = state.tabs.size()] { OnTopTabButton(index); });
-    state.tabs.push_back({page->index, page->index, &button});
-  }
-  GetTabStrip().Refresh();
 }
 
 const PageRecord* FindStartPage() {
@@ -213,34 +116,19 @@ const PageRecord* FindStartPage() {
     if (requested->index != forms::kRootPage) return requested;
   }
   const PageRecord* main = forms::CurrentSendFormScope() ? nullptr : FindPageRecordById(efi::BoardForm::Main);
-  const auto& tabs = State().tabs;
+  const auto& tabs = GetTopPageTabs().tabs;
   return main || tabs.empty() ? main : forms::GetPageRecord(tabs.front().page);
 }
 
 }  // namespace
 
-bool IsTopLevelPage(const PageRecord& page) {
-  return page.parent == forms::kRootPage || page.parent == forms::Tables().defaultParentPage;
-}
-
-std::vector<PageRecord*> GetTopLevelPages() {
-  // The board's forms list the other drivers' formsets themselves. Without the board's, each gets a tab.
-  const PageRecord* root = FindPageRecordById(efi::BoardForm::Root);
-  std::vector<PageRecord*> pages;
-  for (PageRecord& page : forms::Tables().pages) {
-    if (!page.handle || &page == root || page.index == forms::kRootPage || !IsTopLevelPage(page)) continue;
-    if (page.dynamic ? !root : !page.unlisted) pages.push_back(&page);
-  }
-  return pages;
-}
-
 void StartPageNavigation() {
-  BuildTopPageTabs();
+  BuildTopPageTabs(OnTopTabButton);
   if (const PageRecord* page = FindStartPage()) OpenPage(page->index, Arrival::Link);
 }
 
 void ShowSetupPage(PageIndex page, std::optional<uint16_t> focusOrdinal) {
-  if (State().form && IsFavoritesPage(State().form->GetIndex())) State().favoriteLinkTarget = page;
+  if (State().form && IsFavoritesPage(State().form->GetIndex())) GetFavoritesPath().favoriteLinkTarget = page;
   OpenPage(page, Arrival::Link, focusOrdinal);
 }
 
@@ -251,15 +139,15 @@ bool MayLeaveSetupPage() {
 
 void ShowQuestionUnderItsTab(const forms::ControlRecord& question) {
   if (State().form && State().form->GetIndex() != question.page && !MayLeaveSetupPage()) return;
-  State().inFavorites = false;
+  GetFavoritesPath().inFavorites = false;
   OpenPage(question.page, Arrival::Link, question.ordinal);
 }
 
 void FollowFavorites() {
-  for (Tab& tab : State().tabs) {
+  for (Tab& tab : GetTopPageTabs().tabs) {
     if (!IsFavoritesPage(tab.page)) continue;
     tab.shownPage = tab.page;
-    if (State().inFavorites) return OpenPage(tab.page, Arrival::Return);
+    if (GetFavoritesPath().inFavorites) return OpenPage(tab.page, Arrival::Return);
   }
 }
 
@@ -278,11 +166,11 @@ void NoteFormsChanged(std::optional<PageIndex> replacement) {
 void FollowFormChanges() {
   const auto index = std::exchange(State().pageToReopen, std::nullopt);
   if (!index) return;
-  BuildTopPageTabs();
+  BuildTopPageTabs(OnTopTabButton);
   const PageRecord* page = FindShowablePage(*index);
   if (!page || page == FindPageRecordById(efi::BoardForm::Root)) {
-    const Navigation& state = State();
-    page = state.currentTab ? FindShowablePage(state.tabs[*state.currentTab].page) : FindStartPage();
+    const TopPageTabs& tabs = GetTopPageTabs();
+    page = tabs.currentTab ? FindShowablePage(tabs.tabs[*tabs.currentTab].page) : FindStartPage();
   }
   if (page) OpenPage(page->index, Arrival::Return);
 }

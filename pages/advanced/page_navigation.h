@@ -7,10 +7,6 @@
 
 namespace pages {
 
-// The pages that have a tab, in its order.
-std::vector<forms::PageRecord*> GetTopLevelPages();
-bool IsTopLevelPage(const forms::PageRecord& page);
-
 // Builds the tabs and opens the start page.
 void StartPageNavigation();
 

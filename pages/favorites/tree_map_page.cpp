@@ -3,6 +3,7 @@
 #include "forms/tables/form_tables.h"
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/page_navigation.h"
+#include "pages/advanced/page_path.h"
 #include "pages/advanced/question.h"
 #include "pages/board_pages.h"
 #include "pages/favorites/favorite_list.h"
