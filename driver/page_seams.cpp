@@ -30,7 +30,7 @@ class SetupScreens final : public forms::SetupScreens {
   void OpenResetWithoutSavingDialog() override { pages::OpenResetWithoutSavingDialog(); }
   void OpenSaveAndExitDialog() override { pages::OpenSaveAndExitDialog(); }
   void OpenExitWithoutSavingDialog() override { pages::OpenExitWithoutSavingDialog(); }
-  void NavigateBackOrExit() override { pages::NavigateBackOrExit(); }
+  void NavigateBackOrExit() override { pages::NavigateBackOrExit(pages::BackRequest::Driver); }
 
   void OnGeneralHelpKey() override { pages::OnGeneralHelpKey(); }
   void OnLoadPreviousValuesKey() override { pages::OnLoadPreviousValuesKey(); }

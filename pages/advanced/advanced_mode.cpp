@@ -84,7 +84,7 @@ void BuildAdvancedModeTree() {
   AppendLayout(root, kLayout);
   BuildHardwareMonitorPanel(root[Row::Monitor]);
   AddBottomBar(root, {{Str::LastModifiedButton, OnLastModifiedButton}, {Str::PlimModeButton, OnPlimModeKey}});
-  root.record.onCancel = GoBackOrAskToQuit;
+  root.record.onCancel = [] { NavigateBackOrExit(BackRequest::User); };
   root.record.onTick = TickRefreshIntervals;
   State() = {frame.root, &root[Row::Tabs], &root[Row::PageArea], &root[Row::Help]};
 }

@@ -175,8 +175,14 @@ void FollowFormChanges() {
   if (page) OpenPage(page->index, Arrival::Return);
 }
 
-void GoBackOrAskToQuit() { FindPageToGoBackTo() ? LeaveForParent() : OpenExitWithoutSavingDialog(); }
-void NavigateBackOrExit() { FindPageToGoBackTo() ? GoBack() : ReopenSetupPage(); }
+void NavigateBackOrExit(BackRequest request) {
+  const bool byUser = request == BackRequest::User;
+  if (FindPageToGoBackTo()) {
+    byUser ? LeaveForParent() : GoBack();
+  } else {
+    byUser ? OpenExitWithoutSavingDialog() : ReopenSetupPage();
+  }
+}
 
 void TickRefreshIntervals() {
   if (!IsPeriodicRefreshAllowed() || !State().form) return;

@@ -23,11 +23,15 @@ void ReopenSetupPage();
 // there, with the edits. Tabs, links, back and the switch to the easy mode ask it.
 bool MayLeaveSetupPage();
 
-// Esc: to the parent page, or at the top the question whether to quit.
-void GoBackOrAskToQuit();
-// For a driver that is done with its form, which has been saved or reloaded: back to the parent page, or at the top
-// the same page again, with its new values.
-void NavigateBackOrExit();
+// Who leaves the form on screen for its parent page.
+enum class BackRequest : uint8_t {
+  // Esc: a check of the form may keep the user there, and at the top setup asks whether to quit.
+  User,
+  // A driver that is done with its form, which has been saved or reloaded: no check, and at the top the same page
+  // again, with its new values.
+  Driver,
+};
+void NavigateBackOrExit(BackRequest request);
 
 // Formsets have come or gone, and perhaps another page must take the place of the current one. The screen follows
 // once all changes are in.
