@@ -38,19 +38,6 @@ PostScreenState& State() { return ModuleState<PostScreenState>(); }
 
 bool LogoIsUp() { return Engine().graphicalPostActive && GraphicsOutputInterface(); }
 
-void FitTextScreenToConsole() {
-  const std::optional<TextSize> console = ConsoleTextSize();
-  const TextSize screen = TextScreenSize();
-  if (!console) {
-    SetTextScreenSize(kSmallTextScreen);
-  } else if (console->rows < screen.rows && console->columns < screen.columns) {
-    NarrowTextRows(console->columns);
-    SetTextScreenSize(*console);
-  } else if (console->rows > screen.rows && console->columns > screen.columns && !Engine().graphicalPostActive) {
-    SelectTextModeForScreenSize();
-  }
-}
-
 void ShowTextInsteadOfLogo() {
   ClearLogoScreen();
   ShowTextPostScreen();
@@ -60,7 +47,10 @@ void InitPostScreen() {
   State().screenStarted = IsInstalled(efi::ConsoleControl::kGuid);
   BuildLanguageTable();
   Engine().graphicalPostActive = static_cast<uint8_t>(StoredPostDisplay());
-  if (SystemTable().conOut) FitTextScreenToConsole();
+  // While the logo is up, a larger console keeps its mode, with the text screen in its middle.
+  if (SystemTable().conOut) {
+    FitTextScreenToConsole({.narrowToSmallerMode = true, .switchFromLargerMode = !Engine().graphicalPostActive});
+  }
 
   if (LogoIsUp()) {
     Engine().state = EngineState::GraphicalPost;

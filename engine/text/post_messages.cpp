@@ -69,16 +69,6 @@ void MoveMessagesDown(int newTop) {
   area.top = newTop;
 }
 
-void ChooseTextMode() {
-  const std::optional<TextSize> console = ConsoleTextSize();
-  const TextSize wanted = TextScreenSize();
-  if (!console) {
-    SetTextScreenSize(kSmallTextScreen);
-  } else if (console->columns > wanted.columns && console->rows > wanted.rows) {
-    SelectTextModeForScreenSize();
-  }
-}
-
 // The board's picture, if it has one, goes in the first cell of the text grid. Returns the rows that it covers.
 int DrawBanner() {
   if (!GraphicsOutputInterface()) return 0;
@@ -141,13 +131,27 @@ void NarrowTextRows(int columns) {
   std::fill(cells.begin() + size.rows * columns, cells.end(), TextCell{});
 }
 
+void FitTextScreenToConsole(TextModeFit fit) {
+  const std::optional<TextSize> console = ConsoleTextSize();
+  const TextSize screen = TextScreenSize();
+  if (!console) {
+    SetTextScreenSize(kSmallTextScreen);
+  } else if (console->rows < screen.rows && console->columns < screen.columns) {
+    if (!fit.narrowToSmallerMode) return;
+    NarrowTextRows(console->columns);
+    SetTextScreenSize(*console);
+  } else if (console->rows > screen.rows && console->columns > screen.columns && fit.switchFromLargerMode) {
+    SelectTextModeForScreenSize();
+  }
+}
+
 void ShowTextPostScreen() {
   if (!SystemTable().conOut) return;
   const bool leavingPost = Engine().state > EngineState::GraphicalSetup;
   if (!leavingPost) Engine().state = EngineState::TextPost;
 
   SwitchConsoleToText();
-  ChooseTextMode();
+  FitTextScreenToConsole({.narrowToSmallerMode = false, .switchFromLargerMode = true});
   ClearConsole();
   if (leavingPost) {
     RepublishBootLogoNotDisplayed();

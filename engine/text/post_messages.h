@@ -32,6 +32,14 @@ void PlacePostMessageArea(int top);
 // Lays the messages out for a narrower screen; call it before the screen's size changes.
 void NarrowTextRows(int columns);
 
+// How the text screen meets the console's current mode. Without a mode to ask, the screen is kSmallTextScreen; a mode
+// that is as large as the screen one way and not the other changes nothing.
+struct TextModeFit {
+  bool narrowToSmallerMode;   // A mode smaller both ways: the screen takes its size, with the messages laid out anew.
+  bool switchFromLargerMode;  // A mode larger both ways: the console goes to the mode of the screen's size.
+};
+void FitTextScreenToConsole(TextModeFit fit);
+
 void ShowTextPostScreen();
 
 }  // namespace engine

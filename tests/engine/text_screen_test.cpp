@@ -181,6 +181,35 @@ TEST_F(TextScreenTest, MessagesSurviveANarrowerScreen) {
   EXPECT_EQ(Engine().state, EngineState::TextPost);
 }
 
+TEST_F(TextScreenTest, TheScreenMeetsTheConsolesModeAsTheCallerAsks) {
+  constexpr TextModeFit kPowerOn{.narrowToSmallerMode = true, .switchFromLargerMode = true};
+  constexpr TextModeFit kLogoUp{.narrowToSmallerMode = true, .switchFromLargerMode = false};
+  constexpr TextModeFit kTextScreen{.narrowToSmallerMode = false, .switchFromLargerMode = true};
+  struct Case {
+    const char* name;
+    size_t mode;  // Of the console's: 0 is 80 x 25, 1 is 80 x 50, 2 is 100 x 31, 3 is 160 x 42.
+    TextModeFit fit;
+    TextSize screen;
+    size_t modeAfter;
+  };
+  const Case kCases[] = {
+      {"a smaller mode narrows the screen", 0, kPowerOn, {80, 25}, 0},
+      {"a smaller mode leaves the screen as it is", 0, kTextScreen, kFullTextScreen, 0},
+      {"a larger mode goes to the screen's", 3, kTextScreen, kFullTextScreen, 2},
+      {"a larger mode stays while the logo is up", 3, kLogoUp, kFullTextScreen, 3},
+      {"a mode larger one way only changes nothing", 1, kPowerOn, kFullTextScreen, 1},
+  };
+  firmware.console.modes.push_back({160, 42});
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    SetTextScreenSize(kFullTextScreen);
+    SystemTable().conOut->SetMode(SystemTable().conOut, test.mode);
+    FitTextScreenToConsole(test.fit);
+    EXPECT_EQ(TextScreenSize(), test.screen);
+    EXPECT_EQ(SystemTable().conOut->mode->mode, static_cast<int32_t>(test.modeAfter));
+  }
+}
+
 TEST_F(TextScreenTest, ProgressBoxGrowsOnTheLogoScreenOnly) {
   GraphicsOutputInterface() = &firmware.display.protocol();
   EXPECT_EQ(AdvanceProgressBox(), Status::Unsupported);
