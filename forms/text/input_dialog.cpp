@@ -37,7 +37,8 @@ class InputDialog {
     return Status::Success;
   }
 
-  Status Run() {
+  // Enter on the last field accepts, Esc gives Aborted. The texts stay in the fields until they are copied.
+  Status RunInputFields() {
     TextPointer pointer;
     for (;;) {
       const std::variant<TextKey, TextPointerAction> next = WaitForKeyOrPointer(pointer);
@@ -48,16 +49,18 @@ class InputDialog {
       }
       const TextKey& key = std::get<TextKey>(next);
       if (key.action == engine::KeyAction::Escape) return Status::Aborted;
-      if (key.action == engine::KeyAction::Enter && current_ == fields_.size() - 1) break;
+      if (key.action == engine::KeyAction::Enter && current_ == fields_.size() - 1) return Status::Success;
       MoveFocus(key.action);
       if (PassesFilter(key.key.unicodeChar)) fields_[current_].HandleKey(key);
       Draw();
     }
+  }
+
+  void CopyTextsToItems() const {
     for (size_t i = 0; i < fields_.size(); ++i) {
       const std::u16string_view text = fields_[i].text().view();
       *std::copy(text.begin(), text.end(), items_[i].text) = 0;
     }
-    return Status::Success;
   }
 
  private:
@@ -86,7 +89,7 @@ class InputDialog {
 
   void Draw() const {
     frame_.Draw();
-    for (size_t i = 0; i < fields_.size(); ++i) fields_[i].Draw(frame_.colors(), i == current_);
+    for (size_t i = 0; i < fields_.size(); ++i) fields_[i].DrawInputField(frame_.colors(), i == current_);
     frame_.Flush();
     PlaceCursor(fields_[current_].Cursor());
   }
@@ -145,7 +148,8 @@ Status RunInputDialog(efi::HiiHandle strings, efi::StringId title, efi::InputFie
       [console, visible = console->mode->cursorVisible] { console->EnableCursor(console, visible); });
   InputDialog dialog({fields, count}, validator);
   TRY(dialog.Open(strings, std::move(titleText)));
-  const Status outcome = dialog.Run();
+  const Status outcome = dialog.RunInputFields();
+  if (Succeeded(outcome)) dialog.CopyTextsToItems();
   // The console draws its cursor by inverting pixels, so it has to go before the backdrop comes back.
   PlaceCursor(std::nullopt);
   return outcome;

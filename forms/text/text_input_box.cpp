@@ -63,7 +63,7 @@ bool TextInputBox::Takes(char16_t character) const {
   return !text_.full() && (masked_ ? IsPrintableAscii(character) : character >= u' ');
 }
 
-void TextInputBox::Draw(engine::CellAttribute colors, bool focused) const {
+void TextInputBox::DrawInputField(engine::CellAttribute colors, bool focused) const {
   const auto [column, row] = position_;
   const engine::CellAttribute field = focused ? engine::kBrightText : colors;
   engine::DrawTextAt({column - engine::GetTextColumns(prompt_) - kPromptGap, row}, prompt_, colors);

@@ -23,7 +23,7 @@ class TextInputBox {
   // A click or a double click beside the field is its Esc: the text is again what it was before the edit that Enter
   // has not yet ended.
   void HandlePointer(const TextPointerAction& action);
-  void Draw(engine::CellAttribute colors, bool focused) const;
+  void DrawInputField(engine::CellAttribute colors, bool focused) const;
 
   // Behind the text; nothing when the field is full.
   std::optional<engine::TextPoint> Cursor() const;

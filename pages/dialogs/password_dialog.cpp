@@ -55,7 +55,7 @@ class PasswordDialog {
     AddField(dialog, Row::Created, Str::CreateNewPassword, y);
     AddField(dialog, Row::Confirmed, Str::ConfirmNewPassword, y);
     AppendLayout(dialog, kButtonLayout);
-    dialog[Row::Ok].OnClick([*this, &dialog] { OnOk(dialog); });
+    dialog[Row::Ok].OnClick([*this, &dialog] { OnPasswordDialogOk(dialog); });
     ShowInputPanelWith(dialog);
     ShowPopup(dialog);
     Log("password dialog shown");
@@ -79,7 +79,7 @@ class PasswordDialog {
     return engine::SecretText(GetLongest(), field ? field->GetWidget<ui::CEditBox>()->GetText() : u"");
   }
 
-  void OnOk(PageItemNode& dialog) const {
+  void OnPasswordDialogOk(PageItemNode& dialog) const {
     PasswordEntry entry{Read(dialog.Find(Row::Current)), Read(dialog.Find(Row::Created)),
                         Read(dialog.Find(Row::Confirmed))};
     ClosePopup(dialog);
