@@ -1,7 +1,6 @@
 #include "pages/input_panel.h"
 
-#include <algorithm>
-
+#include "engine/base/contains.h"
 #include "pages/run_state.h"
 #include "ui/widgets/pointer_overlay.h"
 
@@ -22,7 +21,7 @@ void ShowInputPanelWith(PageItemNode& root) {
 
 void UpdateInputPanel(const PageItemNode& root) {
   const auto& roots = RunState<ScreensWithPanel>().roots;
-  ui::SetPointerOverlayShown(std::find(roots.begin(), roots.end(), &root) != roots.end());
+  ui::SetPointerOverlayShown(engine::Contains(roots, &root));
 }
 
 }  // namespace pages

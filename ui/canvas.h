@@ -39,8 +39,8 @@ class Canvas {
   void FillRoundRect(const Rect& rect, int radius, Color color);
   // One pixel wide, on the outermost pixels of `rect`.
   void StrokeRoundRect(const Rect& rect, int radius, Color color);
-  // A blurred halo outside the shape. Its blur is kGlowClearance less than the room made for it, so that it fades out
-  // short of the room's edge.
+  // A blurred halo outside the shape, `blurRadius` wide. A caller gives it kGlowClearance less than the room that it
+  // made for the glow, so that the glow fades out short of the room's edge.
   void DrawGlow(const Rect& rect, int radius, int blurRadius, Color color);
   void FillCircle(Point center, float radius, Color color);
   // Through the centres of the pixels named.

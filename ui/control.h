@@ -43,7 +43,7 @@ class CControl : public Watchable {
 
   // The pointer moved while the button that was pressed on this control is held.
   virtual void OnDragMove(const PointerEvent&) {}
-  // The right button, pressed and released over the control. They do not bubble, and nothing answers them yet: the
+  // The right button, pressed and released over the control. They do not bubble, and no control answers them: the
   // press only sends the moves that follow, until the release, to this control as drags.
   virtual void OnRightDown(const PointerEvent&) {}
   virtual void OnRightUp(const PointerEvent&) {}

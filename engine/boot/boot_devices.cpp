@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "uefi/load_option.h"
 #include "uefi/protocol.h"
 #include "uefi/protocols/block_io.h"
@@ -98,7 +99,7 @@ bool Manages(efi::Handle driver, efi::Handle controller) {
       for (const efi::OpenProtocolInformationEntry& opener : OpenersOf(handle, *protocol)) {
         if ((opener.attributes & (efi::kOpenByDriver | efi::kOpenByChildController)) == 0) continue;
         if (opener.agent == driver || opener.controller == driver) return true;
-        if (std::find(toVisit.begin(), toVisit.end(), opener.agent) == toVisit.end()) toVisit.push_back(opener.agent);
+        if (!Contains(toVisit, opener.agent)) toVisit.push_back(opener.agent);
       }
     }
   }

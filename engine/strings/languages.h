@@ -27,7 +27,7 @@ void BuildLanguageTable();
 const std::vector<LanguageTableEntry>& LanguageTable();
 
 // The same table in the form that the boot console override reads. The two words stay where they are for the life of
-// the driver and always describe the table as it is now.
+// the driver, and each build of the table brings them up to date.
 struct SharedLanguageTable {
   efi::LanguageEntry* first = nullptr;
   size_t count = 0;

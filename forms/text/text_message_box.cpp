@@ -79,7 +79,7 @@ TextMessageBox::TextMessageBox(Content content)
     : frame_(TextPopupFrame::Style::Plain, ColorsOf(content.color)),
       kind_(ButtonKindOf(content.type)),
       alignment_(AlignmentOf(content.type)),
-      answersEnter_(content.type != BoxType::NoButtons),
+      answersEnter_(kind_ != BoxType::NoButtons),
       message_(std::move(content.message)),
       buttons_(kind_ == BoxType::Custom ? std::move(content.customButtons) : StandardButtons(kind_)) {
   frame_.SetTitle(std::move(content.title));

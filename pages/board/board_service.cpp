@@ -102,8 +102,8 @@ Status EFIAPI FindWorkingCopy(const char16_t* name, const Guid* vendor, void** b
   return Status::Success;
 }
 
-// The word's bits told which of "+" and "-" committed a text as Enter does. In a text those keys are characters now,
-// so no key ever commits one and no bit is ever set.
+// The word's bits would say which of "+" and "-" committed a text as Enter does. In a text both keys are characters,
+// so no key commits one and no bit is ever set.
 constexpr uint64_t kNoStepKey = 0;
 
 uint64_t EFIAPI GetBoardServiceState() { return kNoStepKey; }

@@ -22,10 +22,10 @@ struct TuningProfile {
 
 // By TuningMode.
 constexpr TuningProfile kProfiles[] = {
-    {Str::TuningPowerSaving, Str::PlimEnergySaving, Picture::PowerSavingProfile, 0xFF6CE55A},
-    {Str::TuningNormal, Str::PlimQuiet, Picture::NormalProfile, 0xFFFFFFFF},
-    {Str::TuningOptimal, Str::PlimPerformance, Picture::OptimalProfile, 0xFFFF0037},
-    {Str::TuningCustomized, std::nullopt, Picture::CustomizedProfile, 0xFF1CECFE},
+    {Str::TuningPowerSaving, Str::PlimEnergySaving, Picture::PowerSavingProfile, color::kEnergySaving},
+    {Str::TuningNormal, Str::PlimQuiet, Picture::NormalProfile, color::kText},
+    {Str::TuningOptimal, Str::PlimPerformance, Picture::OptimalProfile, color::kAlert},
+    {Str::TuningCustomized, std::nullopt, Picture::CustomizedProfile, color::kAccent},
 };
 static_assert(std::size(kProfiles) == static_cast<size_t>(TuningMode::Customized) + 1);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/base/contains.h"
 #include "engine/base/format.h"
 #include "pages/board/board_values.h"
 #include "pages/board/sata_connectors.h"
@@ -271,7 +272,7 @@ std::optional<PciAddress> FindM2Function() {
   if (!record || record->bridge == efi::kNoChipsetBridge || record->bridge >= std::size(kChipsetBridgeOffsets)) {
     return std::nullopt;
   }
-  if (std::find(std::begin(kM2Chipsets), std::end(kM2Chipsets), record->id) == std::end(kM2Chipsets)) {
+  if (!engine::Contains(kM2Chipsets, record->id)) {
     return std::nullopt;
   }
   const auto bus = Hardware::ReadMemory<uint8_t>(efi::kConfigurationWindow + kChipsetBridgeOffsets[record->bridge] +

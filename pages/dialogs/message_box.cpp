@@ -22,7 +22,7 @@ constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::Cancel, .kind = WidgetKind::Button, .place = {660, 534}, .style = style::kButton, .text = Str::Cancel},
 };
 
-PageTree BuildMessageBoxTree(const MessageBoxTexts& request, efi::BoxType type, std::function<void()> onOk,
+PageTree BuildMessageBoxTree(const MessageBoxTexts& texts, efi::BoxType type, std::function<void()> onOk,
                              std::function<void()> onCancel) {
   const PageTree tree = BuildDialogTree(kBandHeight, kLayout);
   PageItemNode& box = *tree;
@@ -32,8 +32,8 @@ PageTree BuildMessageBoxTree(const MessageBoxTexts& request, efi::BoxType type, 
       if (action) action();
     };
   };
-  box[Row::Title].SetText(request.title);
-  box[Row::Message].SetText(request.message);
+  box[Row::Title].SetText(texts.title);
+  box[Row::Message].SetText(texts.message);
   box[Row::Ok].OnClick(closeAnd(std::move(onOk)));
   box.record.onCancel = closeAnd(std::move(onCancel));
   box[Row::Cancel].OnClick(box.record.onCancel);
@@ -46,7 +46,7 @@ PageTree BuildMessageBoxTree(const MessageBoxTexts& request, efi::BoxType type, 
     box[Row::Cancel].SetText(Str::No);
   }
   ShowInputPanelWith(box);
-  Log("box shown: {}: {}", request.title, request.message);
+  Log("box shown: {}: {}", texts.title, texts.message);
   return tree;
 }
 
@@ -60,17 +60,17 @@ MessageBoxTexts::MessageBoxTexts(Str title, std::u16string message)
 
 MessageBoxTexts::MessageBoxTexts(Str title, Str message) : MessageBoxTexts(title, engine::GetHiiString(message)) {}
 
-bool RunMessageBox(const MessageBoxTexts& request, efi::BoxType type) {
+bool RunMessageBox(const MessageBoxTexts& texts, efi::BoxType type) {
   bool confirmed = false;
-  RunModalPopup(*BuildMessageBoxTree(request, type, [&confirmed] { confirmed = true; }, {}));
+  RunModalPopup(*BuildMessageBoxTree(texts, type, [&confirmed] { confirmed = true; }, {}));
   return confirmed;
 }
 
-void ShowConfirmation(const MessageBoxTexts& request, std::function<void()> onOk, std::function<void()> onCancel) {
-  ShowPopup(*BuildMessageBoxTree(request, efi::BoxType::OkCancel, std::move(onOk), std::move(onCancel)));
+void ShowConfirmation(const MessageBoxTexts& texts, std::function<void()> onOk, std::function<void()> onCancel) {
+  ShowPopup(*BuildMessageBoxTree(texts, efi::BoxType::OkCancel, std::move(onOk), std::move(onCancel)));
 }
 
-void ShowNotice(const MessageBoxTexts& request) { ShowConfirmation(request, {}); }
+void ShowNotice(const MessageBoxTexts& texts) { ShowConfirmation(texts, {}); }
 
 Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type,
                                     uint8_t* answer) {

@@ -18,11 +18,11 @@ struct MessageBoxTexts {
 };
 
 // Waits for the answer: true for "Ok" or "Yes". Any other type than Ok and YesNo has "Ok" and "Cancel".
-bool RunMessageBox(const MessageBoxTexts& request, efi::BoxType type = efi::BoxType::Ok);
+bool RunMessageBox(const MessageBoxTexts& texts, efi::BoxType type = efi::BoxType::Ok);
 
 // These return at once. The box is closed before its action runs.
-void ShowConfirmation(const MessageBoxTexts& request, std::function<void()> onOk, std::function<void()> onCancel = {});
-void ShowNotice(const MessageBoxTexts& request);
+void ShowConfirmation(const MessageBoxTexts& texts, std::function<void()> onOk, std::function<void()> onCancel = {});
+void ShowNotice(const MessageBoxTexts& texts);
 
 // Stands in for the boot console's message box while the graphical setup runs.
 Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/base/contains.h"
 #include "engine/base/format.h"
 #include "engine/variables/variables.h"
 #include "forms/expression/condition_state.h"
@@ -42,8 +43,7 @@ struct EntryVariableSnapshot {
 bool IsReviewed(const forms::PageRecord& page) {
   const Guid& formSet = page.formSet.guid;
   return page.handle && (formSet == efi::kBoardFormSetGuid || formSet == kChipsetFormSet) && page.formId != 0 &&
-         (!page.dynamic || page.formId == kChipsetEntryForm) &&
-         std::find(std::begin(kUnreviewedForms), std::end(kUnreviewedForms), page.formId) == std::end(kUnreviewedForms);
+         (!page.dynamic || page.formId == kChipsetEntryForm) && !engine::Contains(kUnreviewedForms, page.formId);
 }
 
 bool IsReviewed(const forms::ControlRecord& control) {
@@ -92,7 +92,7 @@ std::vector<std::u16string> CollectSettingChanges() {
     for (const forms::ControlRecord* control : page.controls) {
       if (!HasValueText(*control)) continue;
       const auto line = DescribeChange(*control);
-      if (line && std::find(lines.begin(), lines.end(), *line) == lines.end()) lines.push_back(*line);
+      if (line && !engine::Contains(lines, *line)) lines.push_back(*line);
     }
   }
   return lines;

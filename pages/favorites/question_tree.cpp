@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "forms/tables/form_tables.h"
 #include "pages/advanced/question.h"
 #include "pages/favorites/favorite_list.h"
@@ -54,7 +55,7 @@ class TreeBuilder {
   const PageRecord* FindSubPage(const ControlRecord& link) const {
     if (link.type != forms::ControlType::Reference) return nullptr;
     const PageRecord* page = forms::GetPageRecord(link.destinationPage);
-    const bool leadsBack = std::find(path_.begin(), path_.end(), page) != path_.end();
+    const bool leadsBack = engine::Contains(path_, page);
     return page && !leadsBack && OffersQuestions(*page) ? page : nullptr;
   }
 

@@ -7,6 +7,8 @@ namespace pages::color {
 
 inline constexpr ui::Color kAccent = ui::kAccentColor;
 inline constexpr ui::Color kAlert = 0xFFFF0037;
+// The name of the preset that saves energy.
+inline constexpr ui::Color kEnergySaving = 0xFF6CE55A;
 
 // From the back to the front.
 inline constexpr ui::Color kBackdrop = 0xFF0B0F14;

@@ -1,7 +1,6 @@
 #include "pages/tools/settings_list.h"
 
-#include <algorithm>
-
+#include "engine/base/contains.h"
 #include "engine/base/format.h"
 #include "forms/expression/condition_state.h"
 #include "forms/tables/form_tables.h"
@@ -34,7 +33,7 @@ constexpr efi::FormId kExcludedForms[] = {10005,
 
 bool IsListed(const forms::PageRecord& page) {
   return page.handle && page.formId != 0 && !page.dynamic && page.formSet.guid == efi::kBoardFormSetGuid &&
-         std::find(std::begin(kExcludedForms), std::end(kExcludedForms), page.formId) == std::end(kExcludedForms);
+         !engine::Contains(kExcludedForms, page.formId);
 }
 
 bool IsListed(const forms::ControlRecord& control) {

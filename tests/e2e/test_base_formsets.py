@@ -45,13 +45,17 @@ def routed_strings(log, store):
     return values
 
 
-def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(machine):
-    initiator, signature = "iqn.2024-01.test:init", "11111111-2222-3333-4444-555555555555"
+def enter_with_network(machine):
     machine.hardware.network_cards = ["user,restrict=on"]
     setup.preset(machine, "NetworkStackVar", enabled=1)
-    machine.change_firmware(add=["form_census"])
     setup.enter_advanced_mode(machine)
     setup.open_tab(machine, "Advanced")
+
+
+def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(machine):
+    initiator, signature = "iqn.2024-01.test:init", "11111111-2222-3333-4444-555555555555"
+    machine.change_firmware(add=["form_census"])
+    enter_with_network(machine)
 
     assert setup.open_page(machine, "iSCSI Configuration") == "Advanced\\iSCSI Configuration"
     setup.edit_row(machine, "iSCSI Initiator Name", *initiator, "enter")
@@ -81,13 +85,6 @@ def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(m
                for value in routed_strings(machine.diagnostics, "SECUREBOOT_CONFIGURATION"))
     setup.press_del(machine)
     assert any(initiator.encode() + b"\0" in variable.value for variable in machine.variables.variables.values())
-
-
-def enter_with_network(machine):
-    machine.hardware.network_cards = ["user,restrict=on"]
-    setup.preset(machine, "NetworkStackVar", enabled=1)
-    setup.enter_advanced_mode(machine)
-    setup.open_tab(machine, "Advanced")
 
 
 ISCSI_VENDOR = "59324945-EC44-4C0D-B1CD-9DB139DF070C"

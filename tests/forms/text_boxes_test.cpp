@@ -93,11 +93,22 @@ TEST_F(TextBoxTest, ExtendedBoxEndsByButtonHotKeyOrAnyKey) {
   keys.Type({ScanCode::F1, {ScanCode::F1, efi::kLeftAltPressed}});
   EXPECT_EQ(RunExtendedMessageBox(request, &answer, &pressed), Status::Success);
   EXPECT_EQ(pressed, hotKey);
+  // A box type's high nibble aligns the message and leaves the buttons as they are: a box without buttons ends at any
+  // key, or with hot keys at one of them alone, and answers nothing.
   for (const BoxType noButtons : {BoxType::NoButtons, BoxType{0x10}, BoxType{0x20}}) {
+    SCOPED_TRACE(static_cast<int>(noButtons));
     keys.Then([&] { EXPECT_TRUE(Shows(u"─ Any key ─")); });
     keys.Type({u'x'});
     const engine::ExtendedMessageBox anyKey{.title = u"t", .message = u"m", .legend = u"Any key", .type = noButtons};
     EXPECT_EQ(RunExtendedMessageBox(anyKey, &answer, nullptr), Status::Success);
+    EXPECT_EQ(answer, 0xFF);
+
+    pressed = {};
+    keys.Type({kEnter, {ScanCode::F1, efi::kLeftAltPressed}});
+    const engine::ExtendedMessageBox hotKeyOnly{
+        .title = u"t", .message = u"m", .type = noButtons, .hotKeys = &hotKey, .hotKeyCount = 1};
+    EXPECT_EQ(RunExtendedMessageBox(hotKeyOnly, &answer, &pressed), Status::Success);
+    EXPECT_EQ(pressed, hotKey);
     EXPECT_EQ(answer, 0xFF);
   }
 

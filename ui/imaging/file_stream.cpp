@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/contains.h"
 #include "resources/embedded_font.h"
 #include "uefi/protocol.h"
 #include "uefi/protocols/loaded_image.h"
@@ -80,7 +81,7 @@ Result<FileStream> SearchVolumes(std::string_view path) {
   const auto* image = ProtocolOn<efi::LoadedImage>(ImageHandle());
   const efi::Handle own = image ? image->deviceHandle : nullptr;
 
-  if (std::find(volumes.begin(), volumes.end(), own) != volumes.end()) {
+  if (engine::Contains(volumes, own)) {
     if (Result<FileStream> stream = OpenOnVolume(own, path)) return stream;
   }
   if (Result<FileStream> stream = OpenOnNamedVolume(volumes, path)) return stream;

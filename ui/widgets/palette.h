@@ -1,4 +1,5 @@
-// The colours that widgets have until a style table gives them others.
+// The toolkit's colours, in which widget classes draw their parts until a style table gives them others. The light
+// text is what a dark theme gives its widgets in place of the plain colours that they start from (WidgetColors).
 #pragma once
 
 #include "ui/geometry.h"

@@ -36,10 +36,17 @@ struct ContainerMetrics {
 // The colours that a widget starts with, before its class and its style give it others. Until a theme says otherwise
 // they are the plain ones: dark text, a white outline that the accent takes under the focus and the pointer, and a
 // faint white fill.
+inline constexpr Color kPlainTextColor = 0xff404040;
+inline constexpr Color kPlainFillColor = WithAlpha(kWhite, 0x33);
+inline constexpr Color kPlainDisabledFillColor = WithAlpha(kWhite, 0x0c);
+
 struct WidgetColors {
-  PerState<Color> text = {.normal = 0xff404040};
+  PerState<Color> text = {.normal = kPlainTextColor};
   PerState<Color> stroke = {.normal = kWhite, .focused = kAccentColor, .hover = kAccentColor};
-  PerState<Color> fill = {.normal = 0x33ffffff, .focused = 0x33ffffff, .disabled = 0x0cffffff, .hover = 0x33ffffff};
+  PerState<Color> fill = {.normal = kPlainFillColor,
+                          .focused = kPlainFillColor,
+                          .disabled = kPlainDisabledFillColor,
+                          .hover = kPlainFillColor};
 };
 
 // For the widgets made from then on.

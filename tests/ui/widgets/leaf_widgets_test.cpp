@@ -237,15 +237,11 @@ TEST_F(FormTest, IsPaintedTheSameStepByStepAsAtOnce) {
   for (int i = 0; i < 8; ++i) AddRow(Numbered(u"Fact", i));
 
   auto& tree = Add<CVerticalListContainer>(*page, Rect::At({670, 20}, {330, 200}));
-  const AttributeRecord kNodePictures[] = {{Attribute::ExpandedPicture, Picture::TreeExpanded},
-                                           {Attribute::CollapsedPicture, Picture::TreeCollapsed},
-                                           {Attribute::ActionPicture, Picture::AddMark},
-                                           {Attribute::HoverActionPicture, Picture::AddMarkHover}};
   auto& branch = AddText<CTreeNodeContainer>(tree, {}, u"Processor", {kInteractive, {Attribute::Expandable, true}});
   auto& leaf = AddText<CTreeNodeContainer>(branch, {}, u"Cores", {kInteractive});
   auto& caches = AddText<CTreeNodeContainer>(branch, {}, u"Caches", {kInteractive, {Attribute::Expandable, true}});
   for (CWidget* node : {static_cast<CWidget*>(&branch), static_cast<CWidget*>(&leaf), static_cast<CWidget*>(&caches)}) {
-    node->ApplyAttributes(kNodePictures);
+    node->ApplyAttributes(kTreeNodePictures);
   }
   branch.Expand();
   auto& favorite = AddText<CLabeledValueControl>(*page, Rect::At({670, 240}, {310, 24}), u"Base clock",

@@ -136,12 +136,7 @@ class TreeTest : public VerticalListTest {
   CTreeNodeContainer& AddNode(CWidget& parent, std::u16string text, bool expandable = false, bool pictures = true) {
     CTreeNodeContainer& node =
         AddText<CTreeNodeContainer>(parent, {}, std::move(text), {kInteractive, {Attribute::Expandable, expandable}});
-    if (pictures) {
-      node.ApplyAttributes({{Attribute::ExpandedPicture, Picture::TreeExpanded},
-                            {Attribute::CollapsedPicture, Picture::TreeCollapsed},
-                            {Attribute::ActionPicture, Picture::AddMark},
-                            {Attribute::HoverActionPicture, Picture::AddMarkHover}});
-    }
+    if (pictures) node.ApplyAttributes(kTreeNodePictures);
     return node;
   }
   static std::u16string FocusedText() { return TextsIn(*GetFocusManager().GetFocus()).front(); }

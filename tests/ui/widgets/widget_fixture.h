@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "resources/pictures/pictures.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/widgets/gallery.h"
 #include "ui/focus_manager.h"
@@ -114,5 +115,10 @@ class WidgetTest : public UiTest, public WidgetItem {
 
 inline constexpr AttributeRecord kInteractive = {Attribute::Interactive, true};
 inline constexpr AttributeRecord kAutoHeight = {Attribute::AutoHeight, true};
+// What the setup's tree map gives its nodes: the expander's two pictures and the action icon's.
+inline constexpr AttributeRecord kTreeNodePictures[] = {{Attribute::ExpandedPicture, Picture::TreeExpanded},
+                                                        {Attribute::CollapsedPicture, Picture::TreeCollapsed},
+                                                        {Attribute::ActionPicture, Picture::AddMark},
+                                                        {Attribute::HoverActionPicture, Picture::AddMarkHover}};
 
 }  // namespace ui
