@@ -61,6 +61,14 @@ def enter_advanced_mode(machine):
     press_del(machine)
 
 
+def enter_with_network(machine):
+    """On the Advanced tab of a board with a network card and the network stack on, as the base forms need."""
+    machine.hardware.network_cards = ["user,restrict=on"]
+    preset(machine, "NetworkStackVar", enabled=1)
+    enter_advanced_mode(machine)
+    open_tab(machine, "Advanced")
+
+
 def last(machine, event):
     """What the latest line of that kind says."""
     return re.findall(rf"^{event}: (.*)$", machine.diagnostics, re.MULTILINE)[-1]

@@ -75,15 +75,8 @@ def test_the_boot_page_decides_what_boots(machine):
     assert machine.wait_for("loader started: (.*)")[1] == "B"
 
 
-def enter_with_network(machine):
-    machine.hardware.network_cards = ["user,restrict=on"]
-    setup.preset(machine, "NetworkStackVar", enabled=1)
-    setup.enter_advanced_mode(machine)
-    setup.open_tab(machine, "Advanced")
-
-
 def test_the_base_firmwares_ipv4_form_keeps_a_static_address(machine):
-    enter_with_network(machine)
+    setup.enter_with_network(machine)
     setup.open_page(machine, "IPv4 Network Configuration")
     setup.edit_row(machine, "Configured", "enter")
     setup.edit_row(machine, "Local IP Address", *"10.0.2.77", "enter")
@@ -100,7 +93,7 @@ def test_the_base_firmwares_ipv4_form_keeps_a_static_address(machine):
 
 
 def test_every_other_formset_opens(machine):
-    enter_with_network(machine)
+    setup.enter_with_network(machine)
     machine.press("end")
     machine.wait_for("row focused")
     opened = []

@@ -45,17 +45,10 @@ def routed_strings(log, store):
     return values
 
 
-def enter_with_network(machine):
-    machine.hardware.network_cards = ["user,restrict=on"]
-    setup.preset(machine, "NetworkStackVar", enabled=1)
-    setup.enter_advanced_mode(machine)
-    setup.open_tab(machine, "Advanced")
-
-
 def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(machine):
     initiator, signature = "iqn.2024-01.test:init", "11111111-2222-3333-4444-555555555555"
     machine.change_firmware(add=["form_census"])
-    enter_with_network(machine)
+    setup.enter_with_network(machine)
 
     assert setup.open_page(machine, "iSCSI Configuration") == "Advanced\\iSCSI Configuration"
     setup.edit_row(machine, "iSCSI Initiator Name", *initiator, "enter")
@@ -101,7 +94,7 @@ def attempt_values(machine):
 def test_an_iscsi_attempt_shows_its_values_when_it_is_opened_again(machine):
     # The driver opens attempts only once it has an initiator name.
     machine.variables.set("I_NAME", b"iqn.2026-12.com.example:board\0", ISCSI_VENDOR, BOOT_ONLY)
-    enter_with_network(machine)
+    setup.enter_with_network(machine)
     setup.open_page(machine, "iSCSI Configuration")
     setup.open_page(machine, "Add an Attempt")
     assert setup.open_page(machine, "MAC .*").endswith("Attempt Configuration")
@@ -127,7 +120,7 @@ def http_boot_options(machine):
 
 
 def test_saving_without_changes_gives_the_drivers_nothing_to_act_on(machine):
-    enter_with_network(machine)
+    setup.enter_with_network(machine)
     machine.power_off()
     before = http_boot_options(machine)
     for _ in range(3):
@@ -143,7 +136,7 @@ SERVER_CA_ROW = (120, 182)
 
 
 def test_the_tls_forms_server_ca_page_opens_by_key_and_by_pointer(machine):
-    enter_with_network(machine)
+    setup.enter_with_network(machine)
     setup.open_page(machine, "Tls Auth Configuration")
     assert setup.open_page(machine, "Server CA Configuration").endswith("Tls Auth Configuration\\Server CA Configuration")
     machine.press("esc")
