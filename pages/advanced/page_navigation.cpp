@@ -70,7 +70,8 @@ void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal 
     if (const auto row = state.form->GetLastFocusedRow()) state.rememberedRows[state.form->GetIndex()] = *row;
     previous = &state.form->GetNode();
   }
-  const bool slides = previous && previous->GetElement() && !samePage && arrival == Arrival::Tab && AreAnimationsOn();
+  const bool slides =
+      previous && previous->GetElement() && !samePage && arrival == Arrival::Tab && IsSetupByte439Clear();
   if (previous) slides ? previous->Retire() : previous->Remove();
 
   const auto path = GetPagePath(*page);

@@ -16,7 +16,7 @@ PageSlideIn& State() { return RunState<PageSlideIn>(); }
 
 }  // namespace
 
-bool AreAnimationsOn() {
+bool IsSetupByte439Clear() {
   const efi::SetupVariable* setup = WorkingSettings<efi::SetupVariable>();
   return !setup || !setup->animationsOff;
 }

@@ -5,8 +5,8 @@
 
 namespace pages {
 
-// The board's settings can turn the slide off.
-bool AreAnimationsOn();
+// True unless the board's settings turn the slide off (Setup's animations byte, offset 439, is set).
+bool IsSetupByte439Clear();
 
 // The leaving form is kept until the slide ends or is stopped.
 void StartPageSlideIn(PageItemNode& leaving, PageItemNode& arriving);

@@ -130,7 +130,7 @@ void FileBrowser::ShowPath(std::u16string_view fileName) {
 }
 
 void FileBrowser::RefreshFileList() {
-  entries_ = folder_->ListEntries(options_.filters);
+  entries_ = folder_->ListDirectoryEntries(options_.filters);
   selectedEntry_ = 0;
   std::vector<std::u16string> lines;
   for (const FileDetails& entry : entries_) lines.push_back(DescribeEntry(entry));

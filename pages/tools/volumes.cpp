@@ -71,7 +71,7 @@ Result<File> Folder::Open(std::u16string_view name, File::Mode mode) const {
   return root.Open((u"\\" + directory_).append(name), mode);
 }
 
-std::vector<FileDetails> Folder::ListEntries(std::span<const std::u16string_view> filters) const {
+std::vector<FileDetails> Folder::ListDirectoryEntries(std::span<const std::u16string_view> filters) const {
   auto directory = Open(u"");
   if (!directory) return {};
   std::vector<FileDetails> entries = directory->List().ValueOr({});

@@ -36,7 +36,7 @@ class Folder {
   void Enter(std::u16string_view name);
 
   // The directories but ".", and the files that have one of the filters anywhere in their name.
-  std::vector<FileDetails> ListEntries(std::span<const std::u16string_view> filters) const;
+  std::vector<FileDetails> ListDirectoryEntries(std::span<const std::u16string_view> filters) const;
 
   Result<File> Open(std::u16string_view name, File::Mode mode = File::Mode::Read) const;
   // Nothing is left of an earlier file of that name. A write that fails part of the way leaves what it wrote.
