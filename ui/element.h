@@ -40,7 +40,7 @@ class CElement final : public RefCounted, public Watchable {
   template <typename T, typename... Args>
   T& Add(Args&&... args) {
     T* control = new T(*this, std::forward<Args>(args)...);
-    NotifyLayoutChildAdded(control->GetElement());
+    NotifyChildAdded(control->GetElement());
     return *control;
   }
   // Destroys the child, with its subtree and controls, as soon as no Ref holds it.
@@ -98,17 +98,17 @@ class CElement final : public RefCounted, public Watchable {
   void IgnoreParentOrigin();
 
   // Alignment within the parent; Start and End keep the margin from that edge.
-  void SetHorizontalAlignment(Alignment alignment);
-  void SetVerticalAlignment(Alignment alignment);
+  void SetHorizontalAlign(Alignment alignment);
+  void SetVerticalAlign(Alignment alignment);
   int GetMarginX() const { return margin_.x; }
   int GetMarginY() const { return margin_.y; }
   void SetMarginX(int margin);
   void SetMarginY(int margin);
 
   // The element follows the extent of its visible children whenever one changes (a label: of its text).
-  bool HasAutoSize() const { return autoSize_; }
-  bool HasAutoWidth() const { return autoWidth_; }
-  bool HasAutoHeight() const { return autoHeight_; }
+  bool GetAutoSize() const { return autoSize_; }
+  bool GetAutoWidth() const { return autoWidth_; }
+  bool GetAutoHeight() const { return autoHeight_; }
   void SetAutoSize(bool on) { autoSize_ = on; }
   void SetAutoWidth(bool on) { autoWidth_ = on; }
   void SetAutoHeight(bool on) { autoHeight_ = on; }
@@ -292,7 +292,7 @@ class CElement final : public RefCounted, public Watchable {
   void LinkLast(CElement& child);
   void Unlink(CElement& child);
   void AdoptLayout(std::unique_ptr<CLayout> layout);
-  void NotifyLayoutChildAdded(CElement& child);
+  void NotifyChildAdded(CElement& child);
   void OnChildChanged(bool relayout);
   void RequestRelayout();
   void UpdateAlignment();

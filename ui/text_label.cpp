@@ -48,13 +48,13 @@ void CTextLabel::FitElementToText() {
   };
   const auto width = [&] { return GetTextWidth() + 2 * insets_.x + glowRoom; };
 
-  if (element.HasAutoSize()) {
+  if (element.GetAutoSize()) {
     // A parent that takes its size from the label has no width to wrap at yet.
     const int room = element.GetParent() ? element.GetParent()->GetWidth() - 2 * insets_.x : 0;
     element.SetSize({width(), heightAt(room > 0 ? room : INT32_MAX)});
-  } else if (element.HasAutoHeight()) {
+  } else if (element.GetAutoHeight()) {
     element.SetHeight(heightAt(GetTextArea().Width()));
-  } else if (element.HasAutoWidth()) {
+  } else if (element.GetAutoWidth()) {
     element.SetWidth(width());
   }
 }
