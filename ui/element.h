@@ -161,12 +161,12 @@ class CElement final : public RefCounted, public Watchable {
   void SetClipChildren(bool on) { SetComposition(clipChildren_, on); }
 
   // The parts of a styled control's frame. A label reads the glow too.
-  bool HasGlow() const { return glow_; }
-  bool HasBorder() const { return border_; }
-  bool HasFill() const { return fill_; }
-  void SetGlow(bool on) { SetLook(glow_, on); }
-  void SetBorder(bool on) { SetLook(border_, on); }
-  void SetFill(bool on) { SetLook(fill_, on); }
+  bool GetGlowEnabled() const { return glow_; }
+  bool GetStrokeEnabled() const { return stroke_; }
+  bool GetFillEnabled() const { return fill_; }
+  void SetGlowEnabled(bool on) { SetLook(glow_, on); }
+  void SetStrokeEnabled(bool on) { SetLook(stroke_, on); }
+  void SetFillEnabled(bool on) { SetLook(fill_, on); }
   BlurStyle GetBlurStyle() const { return blurStyle_; }
   void SetBlurStyle(BlurStyle style) { SetLook(blurStyle_, style); }
 
@@ -343,7 +343,7 @@ class CElement final : public RefCounted, public Watchable {
   bool visible_ = true;
   bool clipChildren_ = false;
   bool glow_ = false;
-  bool border_ = true;
+  bool stroke_ = true;
   bool fill_ = true;
   bool showPicture_ = false;
   bool directImage_ = false;

@@ -42,7 +42,7 @@ void CTextLabel::SetCaret(std::optional<size_t> index) {
 
 void CTextLabel::FitElementToText() {
   CElement& element = GetElement();
-  const int glowRoom = element.HasGlow() ? 2 * glowInset_ : 0;
+  const int glowRoom = element.GetGlowEnabled() ? 2 * glowInset_ : 0;
   const auto heightAt = [&](int width) {
     return HeightOfLines(LinesAt(width).size()) + 2 * insets_.y + kHeightAllowance + glowRoom;
   };
@@ -147,8 +147,8 @@ Rect CTextLabel::GetInkBounds() const {
 
 void CTextLabel::Draw(Canvas& canvas) {
   const CElement& element = GetElement();
-  if (!element.HasGlow() && blurRadius_ == 0 && !caret_) canvas.LimitTo(GetInkBounds());
-  if (element.HasGlow()) DrawLines(canvas, glowColor_, glowInset_ - kGlowClearance, BlurStyle::Normal);
+  if (!element.GetGlowEnabled() && blurRadius_ == 0 && !caret_) canvas.LimitTo(GetInkBounds());
+  if (element.GetGlowEnabled()) DrawLines(canvas, glowColor_, glowInset_ - kGlowClearance, BlurStyle::Normal);
   DrawLines(canvas, std::nullopt, blurRadius_, element.GetBlurStyle());
   if (caret_) DrawCaret(canvas);
 }
