@@ -37,7 +37,7 @@ CElement& CElement::AppendChild() {
 
 CElement& CElement::AddChild() {
   CElement& child = AppendChild();
-  NotifyLayoutChildAdded(child);
+  NotifyChildAdded(child);
   return child;
 }
 
@@ -72,7 +72,7 @@ void CElement::RemoveChild(CElement& child) {
   if (!layout_) return;
 
   std::erase(layout_->items_, &child);
-  layout_->OnChildRemoved(*this, child);
+  layout_->ChildRemoved(*this, child);
   OnChildChanged(true);
 }
 

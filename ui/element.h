@@ -40,7 +40,7 @@ class CElement final : public RefCounted, public Watchable {
   template <typename T, typename... Args>
   T& Add(Args&&... args) {
     T* control = new T(*this, std::forward<Args>(args)...);
-    NotifyLayoutChildAdded(control->GetElement());
+    NotifyChildAdded(control->GetElement());
     return *control;
   }
   // Destroys the child, with its subtree and controls, as soon as no Ref holds it.
@@ -98,17 +98,17 @@ class CElement final : public RefCounted, public Watchable {
   void IgnoreParentOrigin();
 
   // Alignment within the parent; Start and End keep the margin from that edge.
-  void SetHorizontalAlignment(Alignment alignment);
-  void SetVerticalAlignment(Alignment alignment);
+  void SetHorizontalAlign(Alignment alignment);
+  void SetVerticalAlign(Alignment alignment);
   int GetMarginX() const { return margin_.x; }
   int GetMarginY() const { return margin_.y; }
   void SetMarginX(int margin);
   void SetMarginY(int margin);
 
   // The element follows the extent of its visible children whenever one changes (a label: of its text).
-  bool HasAutoSize() const { return autoSize_; }
-  bool HasAutoWidth() const { return autoWidth_; }
-  bool HasAutoHeight() const { return autoHeight_; }
+  bool GetAutoSize() const { return autoSize_; }
+  bool GetAutoWidth() const { return autoWidth_; }
+  bool GetAutoHeight() const { return autoHeight_; }
   void SetAutoSize(bool on) { autoSize_ = on; }
   void SetAutoWidth(bool on) { autoWidth_ = on; }
   void SetAutoHeight(bool on) { autoHeight_ = on; }
@@ -161,12 +161,12 @@ class CElement final : public RefCounted, public Watchable {
   void SetClipChildren(bool on) { SetComposition(clipChildren_, on); }
 
   // The parts of a styled control's frame. A label reads the glow too.
-  bool HasGlow() const { return glow_; }
-  bool HasBorder() const { return border_; }
-  bool HasFill() const { return fill_; }
-  void SetGlow(bool on) { SetLook(glow_, on); }
-  void SetBorder(bool on) { SetLook(border_, on); }
-  void SetFill(bool on) { SetLook(fill_, on); }
+  bool GetGlowEnabled() const { return glow_; }
+  bool GetStrokeEnabled() const { return stroke_; }
+  bool GetFillEnabled() const { return fill_; }
+  void SetGlowEnabled(bool on) { SetLook(glow_, on); }
+  void SetStrokeEnabled(bool on) { SetLook(stroke_, on); }
+  void SetFillEnabled(bool on) { SetLook(fill_, on); }
   BlurStyle GetBlurStyle() const { return blurStyle_; }
   void SetBlurStyle(BlurStyle style) { SetLook(blurStyle_, style); }
 
@@ -292,7 +292,7 @@ class CElement final : public RefCounted, public Watchable {
   void LinkLast(CElement& child);
   void Unlink(CElement& child);
   void AdoptLayout(std::unique_ptr<CLayout> layout);
-  void NotifyLayoutChildAdded(CElement& child);
+  void NotifyChildAdded(CElement& child);
   void OnChildChanged(bool relayout);
   void RequestRelayout();
   void UpdateAlignment();
@@ -343,7 +343,7 @@ class CElement final : public RefCounted, public Watchable {
   bool visible_ = true;
   bool clipChildren_ = false;
   bool glow_ = false;
-  bool border_ = true;
+  bool stroke_ = true;
   bool fill_ = true;
   bool showPicture_ = false;
   bool directImage_ = false;

@@ -102,12 +102,12 @@ void CElement::IgnoreParentOrigin() {
   MarkMoving();
 }
 
-void CElement::SetHorizontalAlignment(Alignment alignment) {
+void CElement::SetHorizontalAlign(Alignment alignment) {
   horizontalAlignment_ = alignment;
   UpdateAlignment();
 }
 
-void CElement::SetVerticalAlignment(Alignment alignment) {
+void CElement::SetVerticalAlign(Alignment alignment) {
   verticalAlignment_ = alignment;
   UpdateAlignment();
 }
@@ -158,10 +158,10 @@ void CElement::AdoptLayout(std::unique_ptr<CLayout> layout) {
   for (CElement& child : Children()) layout_->items_.push_back(&child);
 }
 
-void CElement::NotifyLayoutChildAdded(CElement& child) {
+void CElement::NotifyChildAdded(CElement& child) {
   if (!layout_) return;
   layout_->items_.push_back(&child);
-  layout_->OnChildAdded(*this, child);
+  layout_->ChildAdded(*this, child);
   RequestRelayout();
 }
 

@@ -16,8 +16,8 @@ class CLayout {
   virtual void Apply(CElement& element) = 0;
 
   // Each is called once for a child, before the layout runs for that change.
-  virtual void OnChildAdded(CElement& /*element*/, CElement& /*child*/) {}
-  virtual void OnChildRemoved(CElement& /*element*/, CElement& /*child*/) {}
+  virtual void ChildAdded(CElement& /*element*/, CElement& /*child*/) {}
+  virtual void ChildRemoved(CElement& /*element*/, CElement& /*child*/) {}
 
   // The element's children in the order they were added, whatever has been brought to the front since.
   const std::vector<CElement*>& GetItems() const { return items_; }

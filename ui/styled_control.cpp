@@ -44,11 +44,11 @@ void CStyledControl::DrawFrame(Canvas& canvas) const {
   const Rect shape = Rect::Of(element.GetSize()).Grown(-frame_.inset);
   const int radius = frame_.cornerRadius;
   // Glow, border, then fill. The border is a line along the outside of the shape, which the fill leaves to be seen.
-  if (element.HasGlow()) canvas.DrawGlow(shape, radius, frame_.inset - kGlowClearance, frame_.glowColor);
-  if (element.HasBorder()) {
+  if (element.GetGlowEnabled()) canvas.DrawGlow(shape, radius, frame_.inset - kGlowClearance, frame_.glowColor);
+  if (element.GetStrokeEnabled()) {
     canvas.StrokeRoundRect(shape.Grown(kBorderWidth), radius > 0 ? radius + kBorderWidth : 0, frame_.borderColor);
   }
-  if (element.HasFill()) canvas.FillRoundRect(shape, radius, frame_.fillColor);
+  if (element.GetFillEnabled()) canvas.FillRoundRect(shape, radius, frame_.fillColor);
 }
 
 void CStyledControl::OnPointerDown(const PointerEvent& event) {

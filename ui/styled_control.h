@@ -10,7 +10,7 @@
 
 namespace ui {
 
-// Which parts are drawn is up to the element: HasGlow, HasBorder and HasFill.
+// Which parts are drawn is up to the element: GetGlowEnabled, GetStrokeEnabled and GetFillEnabled.
 struct FrameStyle {
   Color fillColor = 0x80ffffff;
   Color borderColor = 0xff404040;

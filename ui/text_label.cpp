@@ -42,19 +42,19 @@ void CTextLabel::SetCaret(std::optional<size_t> index) {
 
 void CTextLabel::FitElementToText() {
   CElement& element = GetElement();
-  const int glowRoom = element.HasGlow() ? 2 * glowInset_ : 0;
+  const int glowRoom = element.GetGlowEnabled() ? 2 * glowInset_ : 0;
   const auto heightAt = [&](int width) {
     return HeightOfLines(LinesAt(width).size()) + 2 * insets_.y + kHeightAllowance + glowRoom;
   };
   const auto width = [&] { return GetTextWidth() + 2 * insets_.x + glowRoom; };
 
-  if (element.HasAutoSize()) {
+  if (element.GetAutoSize()) {
     // A parent that takes its size from the label has no width to wrap at yet.
     const int room = element.GetParent() ? element.GetParent()->GetWidth() - 2 * insets_.x : 0;
     element.SetSize({width(), heightAt(room > 0 ? room : INT32_MAX)});
-  } else if (element.HasAutoHeight()) {
+  } else if (element.GetAutoHeight()) {
     element.SetHeight(heightAt(GetTextArea().Width()));
-  } else if (element.HasAutoWidth()) {
+  } else if (element.GetAutoWidth()) {
     element.SetWidth(width());
   }
 }
@@ -147,8 +147,8 @@ Rect CTextLabel::GetInkBounds() const {
 
 void CTextLabel::Draw(Canvas& canvas) {
   const CElement& element = GetElement();
-  if (!element.HasGlow() && blurRadius_ == 0 && !caret_) canvas.LimitTo(GetInkBounds());
-  if (element.HasGlow()) DrawLines(canvas, glowColor_, glowInset_ - kGlowClearance, BlurStyle::Normal);
+  if (!element.GetGlowEnabled() && blurRadius_ == 0 && !caret_) canvas.LimitTo(GetInkBounds());
+  if (element.GetGlowEnabled()) DrawLines(canvas, glowColor_, glowInset_ - kGlowClearance, BlurStyle::Normal);
   DrawLines(canvas, std::nullopt, blurRadius_, element.GetBlurStyle());
   if (caret_) DrawCaret(canvas);
 }

@@ -35,7 +35,7 @@ class CTextLabel final : public CControl {
   // The text keeps this distance from the element's edges, on both sides.
   void SetInsets(Point insets) { Set(insets_, insets); }
 
-  // The glow is drawn while the element's HasGlow() is set.
+  // The glow is drawn while the element's GetGlowEnabled() is set.
   void SetGlowColor(Color color) { Set(glowColor_, color); }
   void SetGlowInset(int inset) { Set(glowInset_, inset); }
   // Blurs the text itself, in the element's blur style; 0 leaves it sharp.

@@ -68,9 +68,9 @@ TEST_F(ElementTest, ALayoutFollowsItsChildrenAndRunsOnceForABatch) {
 TEST_F(ElementTest, AlignsFitsAndStaysInsideItsClip) {
   CElement& parent = Add(Root(), {200, 100});
   CElement& child = Add(parent, {101, 20});
-  child.SetHorizontalAlignment(Alignment::Center);
+  child.SetHorizontalAlign(Alignment::Center);
   child.SetMarginY(5);
-  child.SetVerticalAlignment(Alignment::End);
+  child.SetVerticalAlign(Alignment::End);
   EXPECT_EQ(child.GetPosition(), (Point{49, 75}));
   parent.SetSize({301, 50});
   EXPECT_EQ(child.GetPosition(), (Point{100, 25}));

@@ -22,8 +22,8 @@ class MotionTest : public UiTest {
     auto& control = Root().Add<CStyledControl>();
     control.SetPressAction(action);
     CElement& element = control.GetElement();
-    element.SetFill(false);
-    element.SetBorder(false);
+    element.SetFillEnabled(false);
+    element.SetStrokeEnabled(false);
     element.SetAcceptsPointer(true);
     element.SetPosition(bounds.Origin());
     element.SetSize(bounds.GetSize());

@@ -84,7 +84,7 @@ class Monkey {
           element.SetPivot({Below(40), Below(40)});
         },
         [&] { element.SetColorMatrix(Below(2) ? &kSwapRedAndBlue : nullptr); },
-        [&] { element.SetGlow(Below(2)); },
+        [&] { element.SetGlowEnabled(Below(2)); },
         [&] { element.SetShowPicture(Below(2)); },
         [&] { element.SetChildOrigin(element.GetFirstChild()); },
         [&] { Relabel(*elements_[Below(elements_.size())]); },
@@ -252,7 +252,7 @@ TEST_F(PaintingTest, ABlurredBackgroundIsBlurredOnceAndGoesWithItsElement) {
 TEST_F(PaintingTest, AStyledFrameHasFillBorderAndAGlowOnlyOutside) {
   const FrameStyle style{.fillColor = kBlue, .borderColor = kWhite, .glowColor = kGreen};
   auto& control = Root().Add<CStyledControl>(CStyledControl::kDefaultPadding, style);
-  Place(control.GetElement(), {0, 0, 200, 100}).SetGlow(true);
+  Place(control.GetElement(), {0, 0, 200, 100}).SetGlowEnabled(true);
   EXPECT_EQ(control.GetContent().GetBounds(), Rect::At({30, 30}, {140, 40}));
   // Glow, border, then fill: the fill covers the whole shape, and the border runs along its outside.
   EXPECT_EQ(Painted({100, 50}), kBlue);
@@ -262,7 +262,7 @@ TEST_F(PaintingTest, AStyledFrameHasFillBorderAndAGlowOnlyOutside) {
   EXPECT_EQ(Painted({9, 50}), kWhite);
   EXPECT_GT(Painted({100, 8}), Painted({100, 3}));
   EXPECT_GT(Painted({100, 3}), kBlack);
-  control.GetElement().SetFill(false);
+  control.GetElement().SetFillEnabled(false);
   EXPECT_EQ(Painted({100, 50}), kBlack);
 }
 

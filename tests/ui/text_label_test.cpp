@@ -149,7 +149,7 @@ TEST_F(TextLabelTest, GlowSpreadsAroundTheLetters) {
   const Rect sharp = InkOf(label);
   label.SetGlowColor(0xff00ffff);
   label.SetGlowInset(8);
-  label.GetElement().SetGlow(true);
+  label.GetElement().SetGlowEnabled(true);
   EXPECT_TRUE(InkOf(label).Contains(sharp.Grown(3)));
 }
 

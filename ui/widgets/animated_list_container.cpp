@@ -27,7 +27,7 @@ CAnimatedListContainer::CAnimatedListContainer(CElement& parent)
 void CAnimatedListContainer::OnAttributesApplied() {
   const ContainerMetrics& metrics = Style().metrics;
   const auto scale = metrics.direction == ListDirection::Column ? ScaleY : ScaleX;
-  layout_.SetDirection(metrics.direction.value_or(ListDirection::Row));
+  layout_.SetOrientation(metrics.direction.value_or(ListDirection::Row));
   layout_.SetStart(scale(metrics.listStart));
   layout_.SetSpacing(scale(metrics.listSpacing));
   items_.Relayout();

@@ -5,8 +5,8 @@ namespace ui {
 CButton::CButton(CElement& parent) : CCaptionedWidget(parent, Alignment::Center) {
   // The colours wait for a style that turns the frame on.
   UseFieldFrame();
-  GetElement().SetFill(false);
-  GetElement().SetBorder(false);
+  GetElement().SetFillEnabled(false);
+  GetElement().SetStrokeEnabled(false);
 }
 
 void CButton::ApplyAttribute(const AttributeRecord& record) {

@@ -83,7 +83,7 @@ int CCaptionedWidget::GetRoomForIcon() const {
 }
 
 int CCaptionedWidget::GetRoomForFrame() const {
-  return GetElement().HasBorder() || GetElement().HasFill() ? GetFrame().inset : 0;
+  return GetElement().GetStrokeEnabled() || GetElement().GetFillEnabled() ? GetFrame().inset : 0;
 }
 
 void CCaptionedWidget::Arrange() {

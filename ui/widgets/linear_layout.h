@@ -14,7 +14,7 @@ class LinearLayout final : public CLayout {
   explicit LinearLayout(ListDirection direction, std::function<void(int extent)> onLaidOut = nullptr)
       : direction_(direction), onLaidOut_(std::move(onLaidOut)) {}
 
-  void SetDirection(ListDirection direction) { direction_ = direction; }
+  void SetOrientation(ListDirection direction) { direction_ = direction; }
   void SetStart(int start) { start_ = start; }
   void SetSpacing(int spacing) { spacing_ = spacing; }
 

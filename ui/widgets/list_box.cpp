@@ -27,7 +27,7 @@ CListBox::CListBox(CElement& parent)
   Style().stroke = {.normal = kHoverOutlineColor};
   Style().fill = {.normal = kPopupColor};
   Style().background = {.focused = kSelectionColor, .hover = kHoverWashColor};
-  GetElement().SetGlow(true);
+  GetElement().SetGlowEnabled(true);
   UpdateVisualState();
 }
 

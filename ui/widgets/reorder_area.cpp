@@ -15,7 +15,7 @@ class CReorderArea::Layout final : public CLayout {
 
   void Apply(CElement&) override { area_.PlaceItems(); }
 
-  void OnChildAdded(CElement&, CElement& child) override {
+  void ChildAdded(CElement&, CElement& child) override {
     child.SetAcceptsPointer(true);
     child.SetLayoutExcluded(true);
     if (area_.hooks_.onAdded) area_.hooks_.onAdded(child, Items().size() - 1);

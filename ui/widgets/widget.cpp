@@ -38,8 +38,8 @@ void AnnounceFocus(CElement& element) {
 CWidget::CWidget(CElement& parent) : CStyledControl(parent, Point{}, kNoFrame) {
   CElement& element = GetElement();
   element.SetAcceptsPointer(true);
-  element.SetFill(false);
-  element.SetBorder(false);
+  element.SetFillEnabled(false);
+  element.SetStrokeEnabled(false);
 }
 
 CWidget::~CWidget() {
@@ -86,11 +86,11 @@ void CWidget::ApplyAttribute(const AttributeRecord& record) {
     case Attribute::ForwardKeys:
       return element.SetForwardKeys(value.AsBool());
     case Attribute::FrameFill:
-      return element.SetFill(value.AsBool());
+      return element.SetFillEnabled(value.AsBool());
     case Attribute::FrameStroke:
-      return element.SetBorder(value.AsBool());
+      return element.SetStrokeEnabled(value.AsBool());
     case Attribute::FrameGlow:
-      return element.SetGlow(value.AsBool());
+      return element.SetGlowEnabled(value.AsBool());
     case Attribute::CornerRadius:
       frame.cornerRadius = value.AsInt();
       return SetFrame(frame);
@@ -207,8 +207,8 @@ void CWidget::UseFieldFrame() {
   FrameStyle frame = GetFrame();
   frame.cornerRadius = kFieldCornerRadius;
   SetFrame(frame);
-  GetElement().SetFill(true);
-  GetElement().SetBorder(true);
+  GetElement().SetFillEnabled(true);
+  GetElement().SetStrokeEnabled(true);
 }
 
 void CWidget::StyleLabel(CTextLabel& label, Alignment align, Alignment verticalAlign) const {
