@@ -92,7 +92,7 @@ Result<PoolPtr<char16_t>> ExtractConfig(Protocol* protocol, const std::u16string
 
 // Routing knows only buffers, so a name/value variable is asked of its driver.
 Result<PoolPtr<char16_t>> AskForValue(const forms::VariableRecord& variable, size_t offset, size_t width) {
-  std::u16string request = TRY(BuildConfigHeader(variable));
+  std::u16string request = TRY(BuildConfigHeaderForVariable(variable));
   if (IsNameValue(variable))
     return ExtractConfig(TRY(FindConfigAccess(variable.owner)), request + u'&' + variable.name);
   AppendOffsetWidth(request, offset, width);
@@ -101,7 +101,7 @@ Result<PoolPtr<char16_t>> AskForValue(const forms::VariableRecord& variable, siz
 
 }  // namespace
 
-Result<std::u16string> BuildConfigHeader(const forms::VariableRecord& variable) {
+Result<std::u16string> BuildConfigHeaderForVariable(const forms::VariableRecord& variable) {
   const DevicePath path = TRY(DevicePath::Of(TRY(FindPackageListDriver(variable.owner))));
   return u"GUID=" + BytesToLowerHexText(BytesOf(variable.guid)) + u"&NAME=" + WideNameToHexText(variable.name) +
          u"&PATH=" + BytesToLowerHexText(path.bytes());
@@ -130,7 +130,7 @@ Status WriteVariableByConfigRouting(VariableIndex index, ByteSpan value) {
   // A question that lies outside its varstore makes the working value longer than the driver has room for.
   if (variable->size != 0 && value.size() > variable->size) value = value.first(variable->size);
 
-  std::u16string configuration = TRY(BuildConfigHeader(*variable));
+  std::u16string configuration = TRY(BuildConfigHeaderForVariable(*variable));
   if (IsNameValue(*variable)) {
     configuration += u'&' + variable->name + u'=' + EncodeValueAsHexText(value) + u'&';
   } else {

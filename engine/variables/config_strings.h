@@ -9,7 +9,7 @@
 namespace engine {
 
 // "GUID=...&NAME=...&PATH=...", with the device path of the driver whose formset owns the variable.
-Result<std::u16string> BuildConfigHeader(const forms::VariableRecord& variable);
+Result<std::u16string> BuildConfigHeaderForVariable(const forms::VariableRecord& variable);
 
 void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width);
 

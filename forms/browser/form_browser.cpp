@@ -84,7 +84,7 @@ Result<Buffer> CopyWorkingVariable(VariableIndex index, const VariableRecord& va
 Result<std::u16string> BlockToConfigForBrowser(const VariableRecord& variable, ByteSpan value) {
   auto* routing = Locate<efi::HiiConfigRouting>();
   if (!routing) return Status::NotFound;
-  std::u16string request = TRY(engine::BuildConfigHeader(variable));
+  std::u16string request = TRY(engine::BuildConfigHeaderForVariable(variable));
   const size_t bodyStart = request.size() + 1;
   engine::AppendOffsetWidth(request, 0, variable.size);
 
