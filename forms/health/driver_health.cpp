@@ -23,7 +23,7 @@ using efi::HealthStatus;
 constexpr VariableId kControllerCount{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid};
 constexpr size_t kMaxMessages = 15;
 
-constexpr std::u16string_view kStatusTexts[] = {
+constexpr std::u16string_view kDriverHealthStatusText[] = {
     u"Healthy", u"Repair Required", u"Configuration Required", u"Failed", u"Reconnect Required", u"Reboot Required",
 };
 
@@ -75,7 +75,9 @@ Result<HealthReport> AskReport(efi::DriverHealth& health, const DriverHealthNode
 
 std::u16string Label(std::u16string name, HealthStatus status) {
   const auto row = static_cast<size_t>(status);
-  return row < std::size(kStatusTexts) ? engine::FormatWideString(u"%s     %s", name, kStatusTexts[row]) : name;
+  return row < std::size(kDriverHealthStatusText)
+             ? engine::FormatWideString(u"%s     %s", name, kDriverHealthStatusText[row])
+             : name;
 }
 
 std::string FirstLanguage(const efi::ComponentName& names) {
