@@ -20,13 +20,13 @@ class MapEvaluator {
     ExpressionCursor cursor(first);
     while (const IfrOp op = cursor.Take()) {
       if (op.Is(Opcode::Undefined)) return undefined;
-      if (Result<Value> result = Apply(op)) stack_.Push(std::move(*result));
+      if (Result<Value> result = EvaluateMapOperator(op)) stack_.Push(std::move(*result));
     }
     return stack_.Pop().ValueOr(undefined);
   }
 
  private:
-  Result<Value> Apply(IfrOp op) {
+  Result<Value> EvaluateMapOperator(IfrOp op) {
     switch (op.opcode()) {
       case Opcode::Map:
         return Map(op);
@@ -48,9 +48,9 @@ class MapEvaluator {
     bool isResult = false;
     for (IfrOp op : map.Children()) {
       if (!isResult) {
-        match = Apply(op);
+        match = EvaluateMapOperator(op);
       } else if (match && CompareValues(input, *match, control_.handle).ValueOr(1) == 0) {
-        return Apply(op);
+        return EvaluateMapOperator(op);
       }
       isResult = !isResult;
     }
