@@ -102,7 +102,7 @@ bool JpegScanReader::SkipRestartMarker() {
   return true;
 }
 
-Result<unsigned> JpegScanReader::ReadBit() {
+Result<unsigned> JpegScanReader::ReadJpegBit() {
   while (bitsLeft_ == 0) {
     byte_ = TRY(in_.U8());
     // A data byte of all ones is followed by a zero. Anything else makes it a marker, which holds no bits.
@@ -115,7 +115,7 @@ Result<uint8_t> JpegScanReader::ReadSymbol(const JpegHuffmanTable& table) {
   size_t rank = 0;  // Of the bits so far, among the codes of their length.
   size_t shorterCodes = 0;
   for (const uint8_t count : table.counts) {
-    rank = rank * 2 + TRY(ReadBit());
+    rank = rank * 2 + TRY(ReadJpegBit());
     if (rank < count) return table.symbols[shorterCodes + rank];
     rank -= count;
     shorterCodes += count;
@@ -126,7 +126,7 @@ Result<uint8_t> JpegScanReader::ReadSymbol(const JpegHuffmanTable& table) {
 Result<int> JpegScanReader::ReadValue(unsigned bits) {
   if (bits == 0) return 0;
   int value = 0;
-  for (unsigned i = 0; i < bits; ++i) value = value * 2 + static_cast<int>(TRY(ReadBit()));
+  for (unsigned i = 0; i < bits; ++i) value = value * 2 + static_cast<int>(TRY(ReadJpegBit()));
   const bool negative = value >> (bits - 1) == 0;
   return negative ? value - (1 << bits) + 1 : value;
 }

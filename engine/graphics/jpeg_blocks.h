@@ -44,7 +44,7 @@ class JpegScanReader {
   bool SkipRestartMarker();
 
  private:
-  Result<unsigned> ReadBit();
+  Result<unsigned> ReadJpegBit();
   Result<uint8_t> ReadSymbol(const JpegHuffmanTable& table);
   Result<int> ReadValue(unsigned bits);
 

@@ -9,7 +9,7 @@ namespace engine {
 
 VariableSet VariableSet::FromStores() {
   VariableSet set;
-  for (VariableIndex index = 0; index < forms::Tables().variables.size(); ++index) set.Reload(index);
+  for (VariableIndex index = 0; index < forms::Tables().variables.size(); ++index) set.ReloadVariableSetEntry(index);
   return set;
 }
 
@@ -29,7 +29,7 @@ MutableByteSpan VariableSet::operator[](VariableIndex index) {
 
 Status VariableSet::Read(VariableIndex index, size_t offset, MutableByteSpan out) {
   if (!forms::GetVariableRecord(index) || out.empty()) return Status::InvalidParameter;
-  if (Entry(index).empty() && Failed(Reload(index))) return Status::InvalidParameter;
+  if (Entry(index).empty() && Failed(ReloadVariableSetEntry(index))) return Status::InvalidParameter;
 
   const ByteSpan value = Entry(index);
   std::fill(out.begin(), out.end(), 0);
@@ -63,7 +63,7 @@ Status VariableSet::Assign(VariableIndex index, ByteSpan value) {
   return Status::Success;
 }
 
-Status VariableSet::Reload(VariableIndex index) {
+Status VariableSet::ReloadVariableSetEntry(VariableIndex index) {
   const Buffer stored = TRY(ReadVariableByIndex(index));
   return Assign(index, stored);
 }

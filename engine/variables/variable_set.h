@@ -27,7 +27,7 @@ class VariableSet {
   Status Assign(VariableIndex index, ByteSpan value);
 
   // Takes the stored value. When there is none, the one in the set stays.
-  Status Reload(VariableIndex index);
+  Status ReloadVariableSetEntry(VariableIndex index);
 
   // Forgets the values from `first` on.
   void Truncate(VariableIndex first);

@@ -94,7 +94,7 @@ Status LoadWorkingVariables(VariableSet stored, const VariableSet* fallback) {
   for (VariableIndex index = 0; index < count; ++index) {
     if (!forms::GetVariableRecord(index)->workingCopyOnly) continue;
     working.Assign(index, {});
-    working.Reload(index);
+    working.ReloadVariableSetEntry(index);
   }
 
   FirstFailure result;
@@ -110,7 +110,7 @@ Status LoadWorkingVariables(VariableSet stored, const VariableSet* fallback) {
 
 void RefreshWorkingVariable(VariableIndex index) {
   if (!WorkingVariablesLoaded() && Failed(LoadWorkingVariables())) return;
-  WorkingVariables().Reload(index);
+  WorkingVariables().ReloadVariableSetEntry(index);
 }
 
 void RevertWorkingVariable(VariableIndex index) {

@@ -179,8 +179,8 @@ Status InitializePasswordVariable() {
 
   CopyBytes(MutableBytesOf(record), WorkingVariables()[kPasswordVariable]);
   TRY(engine::WriteVariableByIndex(kPasswordVariable, BytesOf(record)));
-  engine::StdDefaultVariables().Reload(kPasswordVariable);
-  engine::MfgDefaultVariables().Reload(kPasswordVariable);
+  engine::StdDefaultVariables().ReloadVariableSetEntry(kPasswordVariable);
+  engine::MfgDefaultVariables().ReloadVariableSetEntry(kPasswordVariable);
   return Status::Success;
 }
 
