@@ -75,7 +75,7 @@ Status EFIAPI DrawPostTextAt(const char16_t* text, int64_t x, int64_t y, efi::Pl
 Status EFIAPI ShowMessageBox(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer) {
   TRY(RequireConsole());
   if (auto* platform = ConnectBootConsoleOverride()) return platform->ShowMessageBox(title, message, type, answer);
-  return Boxes().ShowMessageBox(title, message, type, answer);
+  return Boxes().ShowMessageBoxByTokens(title, message, type, answer);
 }
 
 Status EFIAPI SwitchToTextPostScreen() {

@@ -32,7 +32,8 @@ class TextBoxes {
 
   // Returns the chosen button.
   virtual uint8_t ShowMessageBoxFromTemplate(const MessagePopupDescriptor& texts, efi::BoxType type) = 0;
-  virtual Status ShowMessageBox(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer) = 0;
+  virtual Status ShowMessageBoxByTokens(const char16_t* title, const char16_t* message, efi::BoxType type,
+                                        uint8_t* answer) = 0;
 
   // A hot key ends the box too; it is then stored in the place of an answer.
   virtual Status RunExtendedMessageBox(const ExtendedMessageBox& request, uint8_t* answer, efi::HotKey* pressed) = 0;

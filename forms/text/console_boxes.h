@@ -13,8 +13,9 @@ class ConsoleBoxes final : public engine::TextBoxes {
   uint8_t ShowMessageBoxFromTemplate(const engine::MessagePopupDescriptor& texts, efi::BoxType type) override {
     return forms::ShowMessageBoxFromTemplate(texts, type);
   }
-  Status ShowMessageBox(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer) override {
-    return forms::ShowMessageBox(title, message, type, answer);
+  Status ShowMessageBoxByTokens(const char16_t* title, const char16_t* message, efi::BoxType type,
+                                uint8_t* answer) override {
+    return forms::ShowMessageBoxByTokens(title, message, type, answer);
   }
   Status RunExtendedMessageBox(const engine::ExtendedMessageBox& request, uint8_t* answer,
                                efi::HotKey* pressed) override {

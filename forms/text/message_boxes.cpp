@@ -90,7 +90,7 @@ uint8_t ShowMessageBoxFromTemplate(const engine::MessagePopupDescriptor& texts, 
   return RunTextMessageBox({engine::GetHiiString(texts.title), engine::GetHiiString(texts.message), type});
 }
 
-Status ShowMessageBox(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer) {
+Status ShowMessageBoxByTokens(const char16_t* title, const char16_t* message, efi::BoxType type, uint8_t* answer) {
   const uint8_t chosen = RunTextMessageBox({TextOf(title), TextOf(message), type});
   if (answer) *answer = chosen;
   return Status::Success;

@@ -34,7 +34,7 @@ TEST_F(TextBoxTest, KeysGiveTheAnswer) {
   for (const auto& test : kCases) {
     uint8_t answer = 0xFF;
     keys.Type(test.keys);
-    EXPECT_EQ(ShowMessageBox(u"Title", u"Message", test.type, &answer), Status::Success);
+    EXPECT_EQ(ShowMessageBoxByTokens(u"Title", u"Message", test.type, &answer), Status::Success);
     EXPECT_EQ(answer, test.answer) << &test - kCases;
   }
 }
@@ -65,7 +65,7 @@ TEST_F(TextBoxTest, OversizedTextsStayInsideTheFrame) {
     EXPECT_EQ(PositionOf(u"Ok").row + 1, PositionOf(u"└").row);
   });
   keys.Type({kEnter});
-  ShowMessageBox(std::u16string(200, u'T').c_str(), message.c_str(), BoxType{0x11}, nullptr);
+  ShowMessageBoxByTokens(std::u16string(200, u'T').c_str(), message.c_str(), BoxType{0x11}, nullptr);
 }
 
 TEST_F(TextBoxTest, ExtendedBoxChecksItsArguments) {
