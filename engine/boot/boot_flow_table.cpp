@@ -119,7 +119,7 @@ const BootFlowRow* CurrentRow() {
   return nullptr;
 }
 
-void SelectStartPage(const StartPage& wanted) {
+void SelectStartPageForRow(const StartPage& wanted) {
   for (const forms::PageRecord& page : forms::Tables().pages) {
     if (page.formSet.formSetClass != wanted.formSetClass || page.formSet.subclass != wanted.subclass) continue;
     if (page.formId != wanted.formId) continue;
@@ -150,7 +150,7 @@ FlowVerdict RunBootFlowCheck() {
 
   const Status status = row->action ? row->action() : Status::Success;
   if (row->message) ShowRowMessage(*row->message, row->messageSeconds);
-  if (row->startPage) SelectStartPage(*row->startPage);
+  if (row->startPage) SelectStartPageForRow(*row->startPage);
   if (row->skipTimeout) {
     Flow().enterSetupRequested = false;
     return FlowVerdict::SkipTimeout;
@@ -163,7 +163,7 @@ FailurePolicy RunBootFailurePolicy() {
   const BootFlowRow* row = CurrentRow();
   if (!row) return FailurePolicy::GiveUp;
   if (row->startPage) {
-    SelectStartPage(*row->startPage);
+    SelectStartPageForRow(*row->startPage);
     return FailurePolicy::Retry;
   }
   if (row->tryRemovableMedia) {
