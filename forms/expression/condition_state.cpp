@@ -77,6 +77,11 @@ ConditionState GetConditionStateAt(const ControlRecord& control, const std::vect
 
 bool CheckInconsistentIfOnPage(const PageRecord& page) { return ReportFirstFiredCheck(page, kInconsistentIf); }
 
+bool CheckInconsistentIfOnCurrentPage() {
+  const PageRecord* page = GetPageRecord(Tables().currentPage);
+  return page && page->handle && CheckInconsistentIfOnPage(*page);
+}
+
 bool CheckNoSubmitIf() {
   const std::deque<PageRecord>& pages = Tables().pages;
   return std::any_of(pages.begin(), pages.end(),

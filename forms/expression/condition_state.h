@@ -22,6 +22,8 @@ ConditionState GetConditionStateAt(const ControlRecord& control, const std::vect
 
 // Each shows the message of the first check that fires, and returns whether there was one.
 bool CheckInconsistentIfOnPage(const PageRecord& page);
+// The same for the driver's form on screen, if there is one.
+bool CheckInconsistentIfOnCurrentPage();
 bool CheckNoSubmitIf();
 
 }  // namespace forms

@@ -86,16 +86,11 @@ void LoadControlDefault(const ControlRecord& control, const engine::VariableSet&
   }
 }
 
-// The form on screen is saved with the rest, and its own checks come first.
-bool IsCurrentPageInconsistent() {
-  const PageRecord* page = GetPageRecord(Tables().currentPage);
-  return page && page->handle && CheckInconsistentIfOnPage(*page);
-}
-
 // Nothing when the save was declined or a form refused it; otherwise the first failure of the writes. What reached its
 // store is announced even when another store failed, so that its listeners and the reset that it needs follow it.
+// The form on screen is saved with the rest, and its own checks come first.
 std::optional<Status> WriteAndAnnounce(Confirmation confirmation) {
-  if (Failed(Ask(confirmation)) || IsCurrentPageInconsistent() || CheckNoSubmitIf()) return std::nullopt;
+  if (Failed(Ask(confirmation)) || CheckInconsistentIfOnCurrentPage() || CheckNoSubmitIf()) return std::nullopt;
 
   engine::SignalGuidEvent(engine::kBeforeSaveEvent);
   const std::optional<VariableIndex> savedFlag = FindVariableByKey(engine::kSettingsSavedKey);

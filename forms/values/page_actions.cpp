@@ -72,9 +72,7 @@ Status CommitCurrentPage() {
 }
 
 // A check of the form that fires keeps its page, with the edits, from being saved.
-Status CheckCurrentPage() {
-  return CheckInconsistentIfOnPage(*GetPageRecord(Tables().currentPage)) ? Status::Aborted : Status::Success;
-}
+Status CheckCurrentPage() { return CheckInconsistentIfOnCurrentPage() ? Status::Aborted : Status::Success; }
 
 Status CheckPage(PageIndex index) {
   const PageRecord* page = GetPageRecord(index);
