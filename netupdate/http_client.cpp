@@ -1,5 +1,7 @@
 #include "netupdate/http_client.h"
 
+#include <algorithm>
+
 #include "uefi/scope.h"
 
 namespace netupdate {
@@ -8,6 +10,39 @@ namespace {
 constexpr size_t kHeadPieceSize = 4096;
 constexpr size_t kLongestHead = 16 << 10;
 constexpr size_t kBodyPieceSize = 4096;
+constexpr uint64_t kFirstBodyRoom = 64 << 10;
+
+// A body whose length is known only at its end. It grows in pool memory, doubling, so that lack of memory is a
+// status, and it is handed out where it lies.
+class GrowingBody {
+ public:
+  explicit GrowingBody(uint64_t sizeLimit) : sizeLimit_(sizeLimit) {}
+
+  size_t size() const { return size_; }
+
+  Status Append(ByteSpan data) {
+    if (data.size() > sizeLimit_ - size_) return Status::BadBufferSize;
+    if (data.size() > room_.size() - size_) {
+      const uint64_t wanted = std::max<uint64_t>({kFirstBodyRoom, 2 * room_.size(), size_ + data.size()});
+      PoolBuffer larger = TRY(PoolBuffer::Allocate(std::min(wanted, sizeLimit_)));
+      std::copy(room_.begin(), room_.begin() + size_, larger.begin());
+      room_ = std::move(larger);
+    }
+    std::copy(data.begin(), data.end(), room_.begin() + size_);
+    size_ += data.size();
+    return Status::Success;
+  }
+
+  PoolBuffer Take() && {
+    room_.Truncate(size_);
+    return std::move(room_);
+  }
+
+ private:
+  uint64_t sizeLimit_;
+  PoolBuffer room_;
+  size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -67,11 +102,10 @@ Result<PoolBuffer> HttpClient::ReceiveBody(const ResponseHead& head, uint64_t si
 }
 
 Result<PoolBuffer> HttpClient::ReceiveChunks(const ResponseHead& head, uint64_t sizeLimit) {
-  Bytes body;
+  GrowingBody body(sizeLimit);
   const ScopedValue running(progress_, {kUnknownTotal, 0});
   const auto take = [&](ByteSpan data) {
-    if (data.size() > sizeLimit - body.size()) return Status::BadBufferSize;
-    body.insert(body.end(), data.begin(), data.end());
+    TRY(body.Append(data));
     progress_.received = body.size();
     return Status::Success;
   };
@@ -83,24 +117,24 @@ Result<PoolBuffer> HttpClient::ReceiveChunks(const ResponseHead& head, uint64_t 
     TRY(chunks.Feed(ByteSpan(piece).first(count), take));
   }
   NotifyWaitObserver();
-  return PoolBuffer::Copy(body);
+  return std::move(body).Take();
 }
 
 Result<PoolBuffer> HttpClient::ReceiveUntilClosed(const ResponseHead& head, uint64_t sizeLimit) {
-  Bytes body(start_.begin() + static_cast<ptrdiff_t>(head.size), start_.end());
+  GrowingBody body(sizeLimit);
+  TRY(body.Append(ByteSpan(start_).subspan(head.size)));
   const ScopedValue running(progress_, {kUnknownTotal, body.size()});
   Bytes piece(kBodyPieceSize);
-  while (body.size() <= sizeLimit) {
+  while (true) {
     const auto count = socket_.Receive(piece);
     if (count.status() == Status::ConnectionFin) break;
-    body.insert(body.end(), piece.begin(), piece.begin() + static_cast<ptrdiff_t>(TRY(count)));
+    TRY(body.Append(ByteSpan(piece).first(TRY(count))));
     progress_.received = body.size();
   }
-  if (body.size() > sizeLimit) return Status::BadBufferSize;
   // The server has closed its side, so the next request needs a new connection.
   socket_.Abort();
   NotifyWaitObserver();
-  return PoolBuffer::Copy(body);
+  return std::move(body).Take();
 }
 
 }  // namespace netupdate

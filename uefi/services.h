@@ -89,6 +89,9 @@ class PoolBuffer : public HeldBytes<PoolPtr<uint8_t>> {
   static Result<PoolBuffer> Allocate(uint64_t size);
   static Result<PoolBuffer> Copy(ByteSpan bytes);
 
+  // Keeps the first `size` bytes; the memory stays as it was allocated.
+  void Truncate(size_t size) { size_ = size < size_ ? size : size_; }
+
   // For whoever frees the memory; null when empty.
   PoolPtr<uint8_t> Release() {
     size_ = 0;
