@@ -30,6 +30,10 @@ class Hardware:
     # These two hold for the first start after power-on.
     recovery: bool = False
     capsule: Path | None = None  # Handed over in the flash-update boot mode.
+    # With a shift, each instruction advances guest time by 2**shift ns, so that guest time counts the guest's work
+    # and repeats however busy the host is. The time stamp counter then counts nanoseconds of guest time.
+    instruction_shift: int | None = None
+    clock: Path | None = None  # Where the time stamp counter at each diagnostic line goes.
 
 
 def fit_optional_module(code, name, wanted=True):
@@ -85,6 +89,12 @@ def qemu_command(hardware):
         "-device", f"VGA,xres={width},yres={height}",
         "-device", "qemu-xhci,p2=8,p3=8", "-device", "usb-kbd,id=keyboard",
     ]
+    if hardware.clock:
+        command += ["-chardev", f"file,id=clock,path={_escaped(hardware.clock)}",
+                    "-device", "isa-debugcon,iobase=0x403,chardev=clock"]
+    if hardware.instruction_shift is not None:
+        # While the processor is idle, guest time follows the host's, so that the board still waits for input.
+        command += ["-icount", f"shift={hardware.instruction_shift},align=off,sleep=on"]
     if hardware.tablet:
         command += ["-device", "usb-tablet,id=tablet"]
     # The disks hang on the processor's SATA controller, where the board has it: device 0x11 of the root bus.

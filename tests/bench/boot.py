@@ -2,8 +2,9 @@
 
 from statistics import median
 
-from tests.bench.figure import Figure, Timeline, median_milliseconds, run_timing_driver
-from tests.e2e.machine import Machine, bootable
+from tests.bench.figure import (Clock, Figure, Timeline, bench_machine, median_milliseconds, millions_of_instructions,
+                                run_timing_driver)
+from tests.e2e.machine import bootable
 from tools.flash_image import FlashImage
 from tools.virtual_board import FIRMWARE
 
@@ -13,9 +14,10 @@ DRIVER_SPANS = {"entry": ("^image setup ", "^setup driver started"), "logo": ("^
                 "boot flow": ("^devices connected", "^option started")}
 
 
-def flash_use():
+def flash_use(_):
     volume = FlashImage((FIRMWARE / "code.fd").read_bytes()).outer
-    yield Figure("flash in use", 100 * volume.used / volume.size, 90, "%", f"{volume.size - volume.used:,} bytes free")
+    yield Figure("flash in use", 100 * volume.used / volume.size, 90, "%", f"{volume.size - volume.used:,} bytes free",
+                 timed=False)
 
 
 def _time_boot(machine):
@@ -25,20 +27,26 @@ def _time_boot(machine):
     return spans, timeline.at("^boot manager started")
 
 
-def share_of_boot():
-    with Machine() as machine:
+def share_of_boot(clock):
+    with bench_machine(clock) as machine:
         machine.variables.set("Timeout", b"\0\0")
         machine.add_disk(bootable("A"))
         _time_boot(machine)  # The first start writes the factory settings.
         boots = [_time_boot(machine) for _ in range(BOOTS)]
-    parts = ", ".join(f"{name} {median(spans[name] for spans, _ in boots):.0f}" for name in DRIVER_SPANS)
+
+    def span(name):
+        milliseconds = median(spans[name] for spans, _ in boots)
+        return f"{name} {milliseconds:.0f}" + (f" ({millions_of_instructions(milliseconds):.1f} M)" if guest else "")
+
+    guest = clock is Clock.GUEST
+    parts = ", ".join(map(span, DRIVER_SPANS))
     yield Figure("in the driver with timeout 0, of power-on to boot manager",
                  median(100 * sum(spans.values()) / total for spans, total in boots), 5, "%",
                  f"{parts} of {median(total for _, total in boots):.0f} ms")
 
 
-def parse_growth():
-    log = run_timing_driver("parse_growth")
+def parse_growth(clock):
+    log = run_timing_driver("parse_growth", clock)
     for shape, per_form in (("one form", None), ("forms of 20", 20)):
         few, many = (median_milliseconds(log, f"parsed {count} in forms of {per_form or count}")
                      for count in (200, 2000))

@@ -4,14 +4,13 @@ import os
 import re
 import statistics
 
-from tests.bench.figure import Figure
-from tests.e2e.machine import Machine
+from tests.bench.figure import Figure, bench_machine
 from tests.e2e.network import switch_stack_on
 from tools.network.local_internet import LocalInternet
 
 
-def figures():
-    with LocalInternet() as internet, Machine() as machine:
+def figures(clock):
+    with LocalInternet() as internet, bench_machine(clock) as machine:
         internet.server.put("large", os.urandom(16 << 20))
         internet.server.put("small", os.urandom(4 << 20))
         internet.connect(machine.hardware)

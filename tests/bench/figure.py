@@ -1,5 +1,6 @@
-"""What a benchmark reports, and the host's clock on the firmware's diagnostic lines."""
+"""What a benchmark reports, the two clocks it is measured by, and the time of the firmware's diagnostic lines."""
 
+import enum
 import re
 import threading
 import time
@@ -8,6 +9,16 @@ from typing import NamedTuple
 
 from tests.e2e.machine import Machine
 
+# Each instruction is 2**SHIFT ns of guest time: a pace near the emulator's own, at which the board's waits on its
+# timer do not lengthen a run by much.
+SHIFT = 4
+NANOSECONDS_PER_MILLISECOND = 1_000_000
+
+
+class Clock(enum.Enum):
+    GUEST = "guest"  # the board counts its instructions, and its clock follows them
+    WALL = "wall"  # the board runs as fast as the host lets it
+
 
 class Figure(NamedTuple):
     what: str
@@ -15,11 +26,20 @@ class Figure(NamedTuple):
     limit: float
     unit: str
     detail: str = ""
+    timed: bool = True  # a figure of time, which is read by both clocks
 
 
-def run_timing_driver(driver):
+def bench_machine(clock):
+    machine = Machine()
+    if clock is Clock.GUEST:
+        machine.hardware.instruction_shift = SHIFT
+        machine.hardware.clock = machine.folder / "clock.bin"
+    return machine
+
+
+def run_timing_driver(driver, clock):
     """Runs a test driver in place of the setup, and returns what it logged."""
-    with Machine() as machine:
+    with bench_machine(clock) as machine:
         machine.replace_setup_with(driver)
         machine.power_on()
         status = machine.wait_for("test driver done: (.*)")[1]
@@ -33,12 +53,14 @@ def median_milliseconds(log, pattern):
 
 
 class Timeline:
-    """Powers the machine on and notes when each diagnostic line arrives, for the length of a `with` block."""
+    """Powers the machine on and, for the length of a `with` block, notes when each diagnostic line is written: by the
+    guest's clock where it counts instructions, else by when the line arrives on the host."""
 
     _POLL_INTERVAL = 0.0002
 
     def __init__(self, machine):
         self._machine = machine
+        self._guest = machine.hardware.clock is not None
         self._lines = []
         self._done = threading.Event()
         self._thread = threading.Thread(target=self._follow)
@@ -58,17 +80,25 @@ class Timeline:
         self._done.set()
         self._thread.join()
         self._file.close()
+        if self._guest:
+            self._lines = [(stamp / NANOSECONDS_PER_MILLISECOND, line) for stamp, line in self._machine.stamped_lines()]
 
     def _follow(self):
         rest, finished = "", False
         while not finished:
             finished = self._done.wait(self._POLL_INTERVAL)
             *lines, rest = (rest + self._file.read()).split("\n")
-            self._lines += [(time.perf_counter(), line) for line in lines]
+            self._lines += [(1000 * (time.perf_counter() - self._start), line) for line in lines]
 
     def at(self, pattern):
         """Milliseconds from power-on to the first line that matches."""
-        return next(1000 * (when - self._start) for when, line in self._lines if re.search(pattern, line))
+        return next(when for when, line in self._lines if re.search(pattern, line))
 
     def between(self, first, last):
         return self.at(last) - self.at(first)
+
+
+
+def millions_of_instructions(milliseconds):
+    """In a span of guest time."""
+    return milliseconds * NANOSECONDS_PER_MILLISECOND / 2**SHIFT / 1e6

@@ -3,8 +3,8 @@
 from tests.bench.figure import Figure, median_milliseconds, run_timing_driver
 
 
-def growth():
-    log = run_timing_driver("list_growth")
+def growth(clock):
+    log = run_timing_driver("list_growth", clock)
     for container in ("list", "grid"):
         few, many = (median_milliseconds(log, f"filled {container} of {children}") for children in (100, 1000))
         yield Figure(f"a {container} of 1,000 filled, against one of 100", many / few, 12, "times",

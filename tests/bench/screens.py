@@ -6,8 +6,8 @@ from statistics import median
 from typing import NamedTuple
 
 from tests.bench import long_forms
-from tests.bench.figure import Figure, Timeline
-from tests.e2e.machine import Machine, bootable
+from tests.bench.figure import Clock, Figure, Timeline, bench_machine, millions_of_instructions
+from tests.e2e.machine import bootable
 from tests.e2e.setup_screens import preset
 
 UNIT_KEY = "`"
@@ -42,8 +42,9 @@ class Pass(NamedTuple):
 
 
 class TimedSetup:
-    def __init__(self, machine):
+    def __init__(self, machine, clock):
         self.machine = machine
+        self.guest = clock is Clock.GUEST
         self.peak_bytes = 0
 
     def unit(self):
@@ -106,8 +107,10 @@ def _enter(setup):
         setup.machine.press("del")
         setup.machine.wait_for("setup ready")
     time.sleep(ANIMATION_TIME)
-    return setup.in_units("setup asked for, to its first usable frame", timeline.between("entering setup", "setup ready"),
-                          60)
+    span = ("entering setup", "setup ready")
+    milliseconds = timeline.between(*span)
+    instructions = f"({millions_of_instructions(milliseconds):.1f} M instructions)" if setup.guest else ""
+    return setup.in_units("setup asked for, to its first usable frame", milliseconds, 60, instructions)
 
 
 def _tabs(setup):
@@ -132,7 +135,8 @@ def _easy_mode(setup):
     time.sleep(ANIMATION_TIME)
     frames = setup.watch(WATCH_TIME)
     yield Figure("easy mode animating: most of the screen copied in a frame", max(
-        (frame.percent_copied for frame in frames), default=0), 10, "%", f"{len(frames)} frames in {WATCH_TIME} s")
+        (frame.percent_copied for frame in frames), default=0), 10, "%", f"{len(frames)} frames in {WATCH_TIME} s",
+                 timed=False)
     setup.machine.skip_diagnostics()
     setup.machine.press("f7")
     setup.machine.wait_for("page shown")
@@ -146,7 +150,7 @@ def _thirty_rows(setup):
 
     steps = [setup.press(key)[0] for key in (["down"] * 8 + ["up"] * 8) * 2]
     yield setup.in_units("focus to the next row, help line included", median(step.milliseconds for step in steps), 1)
-    yield Figure("  of the screen copied", median(step.percent_copied for step in steps), 15, "%")
+    yield Figure("  of the screen copied", median(step.percent_copied for step in steps), 15, "%", timed=False)
 
     moves = [setup.move(100 + 17 * step, 130 + 10 * step) for step in range(40)]
     yield setup.in_units("pointer move", median(move.milliseconds for move in moves), 0.25)
@@ -155,7 +159,7 @@ def _thirty_rows(setup):
     areas = [area for each in setup.watch(WATCH_TIME) for area in each.areas]
     strays = [area for area in areas if not CLOCK.holds(area) and not SENSORS.holds(area)]
     yield Figure("a still screen: Blts but for clock and sensors", len(strays), 0, "",
-                 f"{len(areas)} in all in {WATCH_TIME} s")
+                 f"{len(areas)} in all in {WATCH_TIME} s", timed=False)
 
 
 def _long_forms(setup):
@@ -170,14 +174,14 @@ def _long_forms(setup):
     yield Figure("a form of 1,000 rows opened, against one of 100", many / few, 12, "times", f"{many:.0f} and {few:.0f} ms")
 
 
-def figures():
-    with Machine() as machine:
+def figures(clock):
+    with bench_machine(clock) as machine:
         # The stopwatch brings a second Skia, for which the flash has no room beside these.
         machine.change_firmware(add=["stopwatch", long_forms.fit(machine)], remove=["Shell", "TlsDxe"])
         machine.add_disk(bootable("A"))
         # The figures below are those of the advanced mode; the easy mode has one of its own.
         preset(machine, "Setup", startInEasyMode=0)
-        setup = TimedSetup(machine)
+        setup = TimedSetup(machine, clock)
         yield sorted(_enter(setup) for _ in range(ENTRIES))[ENTRIES // 2]
         yield from _tabs(setup)
 
@@ -191,4 +195,5 @@ def figures():
         yield from _easy_mode(setup)
 
         setup.unit()
-        yield Figure("pool in use, peak", setup.peak_bytes / 2**20, 64, "MiB", "all drivers' since before the setup's entry")
+        yield Figure("pool in use, peak", setup.peak_bytes / 2**20, 64, "MiB", "all drivers' since before the setup's entry",
+                     timed=False)

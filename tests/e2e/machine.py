@@ -14,6 +14,7 @@ import os
 import re
 import shutil
 import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -33,6 +34,8 @@ from tools.virtual_board import FIRMWARE, SAMPLE_LOADER, Hardware, qemu_command
 # Only a failing test waits this long, so it can allow for a very busy host.
 PATIENCE = float(os.environ.get("E2E_PATIENCE", 90))
 POLL_INTERVAL = 0.01
+STAMP_FORMAT = "<Q"
+STAMP_SIZE = struct.calcsize(STAMP_FORMAT)
 
 TABLET_RANGE = 0x8000
 KEYBOARD_REPORT_SIZE, TABLET_REPORT_SIZE = 8, 6
@@ -57,7 +60,7 @@ class Machine:
         self.qemu_arguments = []
         self.qmp = None
         self._process = None
-        self._read_position = 0
+        self._read_position = self._power_on_position = 0
         self._usb_trace = self.folder / "usb.log"
         shutil.copy(FIRMWARE / "code.fd", self.hardware.code)
         shutil.copy(FIRMWARE / "vars.fd", self.hardware.variables)
@@ -121,6 +124,7 @@ class Machine:
     def power_on(self):
         self.power_off()
         self.skip_diagnostics()
+        self._power_on_position = self._read_position
         self._usb_trace.write_text("")
         ours, theirs = socket.socketpair()
         # With setpriv, QEMU cannot outlive a script that is killed.
@@ -153,6 +157,13 @@ class Machine:
         """All complete lines since the first power-on."""
         text = self.hardware.diagnostics.read_text(errors="replace")
         return text[:text.rfind("\n") + 1]
+
+    def stamped_lines(self):
+        """The complete lines since power-on, each as (the guest's time stamp counter when it was written, the line).
+        Only where the hardware has a clock."""
+        lines = self.diagnostics[self._power_on_position:].split("\n")[:-1]
+        stamps = self.hardware.clock.read_bytes()
+        return [(stamp, line) for (stamp,), line in zip(struct.iter_unpack(STAMP_FORMAT, stamps[:len(lines) * STAMP_SIZE]), lines)]
 
     def skip_diagnostics(self):
         """Makes wait_for ignore the lines so far."""
