@@ -1,8 +1,11 @@
-// malloc and new, on boot-services pool.
+// malloc and new, on boot-services memory.
 //
 // Most blocks are small and short-lived: strings, nodes, shared states. The pool's own bookkeeping would cost more
-// than they do, so blocks of up to kLargestSmallBlock bytes are cut from pieces of pool and, once freed, kept on a list
-// of their size for the next request of that size. Larger blocks come from the pool and go back to it.
+// than they do, so blocks of up to kLargestSmallBlock bytes are cut from pieces of memory and, once freed, kept on a
+// list of their size for the next request of that size. Larger blocks come from the pool and go back to it, but for
+// those of kSmallestPageBlock bytes or more, and the pieces: they are whole pages. A platform may clear each pool
+// block as it hands it out and again when it takes it back, a byte at a time, where pages cost it next to nothing to
+// hand out.
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -18,11 +21,15 @@ constexpr size_t kSizeClasses = kLargestSmallBlock / kGranule + 1;
 // Each piece is twice the one before, up to the largest: a small module holds little, and setup asks the pool seldom.
 constexpr size_t kFirstPieceSize = 64 * 1024;
 constexpr size_t kLargestPieceSize = 1024 * 1024;
+constexpr size_t kSmallestPageBlock = 16 * 1024;
+constexpr size_t kPageSize = 4096;
+// Marks a block header's origin as a run of pages: the address of a pool block, aligned to 8 bytes, never has it.
+constexpr uintptr_t kPagesMark = 1;
 
 // Stands right before every block, because the pool aligns to 8 bytes only and does not tell a block's size. A small
-// block has no pool of its own.
+// block has no origin of its own; a run of pages holds its number of pages in its first word.
 struct BlockHeader {
-  void* pool;
+  void* origin;
   size_t size;
 };
 static_assert(sizeof(BlockHeader) % kGranule == 0);
@@ -61,16 +68,46 @@ class InterruptsHeld {
   uint64_t flags_;
 };
 
-void* AllocateFromPool(size_t size, size_t alignment) {
-  size_t total = 0;
-  void* pool = nullptr;
-  if (__builtin_add_overflow(size, sizeof(BlockHeader) + alignment - 1, &total) ||
-      Failed(BootServices().AllocatePool(efi::MemoryType::BootServicesData, total, &pool))) {
+size_t PagesFor(size_t size) { return (size + kPageSize - 1) / kPageSize; }
+
+void* AllocatePages(size_t size) {
+  efi::PhysicalAddress address = 0;
+  if (Failed(BootServices().AllocatePages(efi::AllocateType::AnyPages, efi::MemoryType::BootServicesData,
+                                          PagesFor(size), &address))) {
     return nullptr;
   }
-  void* block = __builtin_align_up(static_cast<uint8_t*>(pool) + sizeof(BlockHeader), alignment);
-  HeaderOf(block) = {pool, size};
+  auto* start = reinterpret_cast<size_t*>(address);
+  *start = PagesFor(size);
+  return start;
+}
+
+void FreePages(void* start) {
+  BootServices().FreePages(reinterpret_cast<uintptr_t>(start), *static_cast<size_t*>(start));
+}
+
+void* AllocateLarge(size_t size, size_t alignment) {
+  // A run of pages keeps its first granule for its length.
+  const bool pages = size >= kSmallestPageBlock;
+  size_t total = 0;
+  if (__builtin_add_overflow(size, sizeof(BlockHeader) + alignment - 1 + (pages ? kGranule : 0), &total))
+    return nullptr;
+  void* origin = nullptr;
+  if (pages) {
+    origin = AllocatePages(total);
+  } else if (Failed(BootServices().AllocatePool(efi::MemoryType::BootServicesData, total, &origin))) {
+    origin = nullptr;
+  }
+  if (!origin) return nullptr;
+  void* block =
+      __builtin_align_up(static_cast<uint8_t*>(origin) + (pages ? kGranule : 0) + sizeof(BlockHeader), alignment);
+  HeaderOf(block) = {pages ? reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(origin) | kPagesMark) : origin, size};
   return block;
+}
+
+void FreeOrigin(void* origin) {
+  const auto address = reinterpret_cast<uintptr_t>(origin);
+  if (address & kPagesMark) return FreePages(reinterpret_cast<void*>(address & ~kPagesMark));
+  BootServices().FreePool(origin);
 }
 
 // Null when a new piece is needed.
@@ -90,20 +127,19 @@ void* TakeSmallBlock(size_t sizeClass, size_t slotSize) {
 // The rest of the previous piece is given up. An event that came in meanwhile may have brought a piece already.
 bool AddPiece(size_t slotSize) {
   const size_t size = std::clamp(Small().nextPieceSize, kFirstPieceSize, kLargestPieceSize);
-  void* pool = nullptr;
-  if (Failed(BootServices().AllocatePool(efi::MemoryType::BootServicesData, size, &pool))) return false;
-  auto* start = __builtin_align_up(static_cast<uint8_t*>(pool), kGranule);
+  void* piece = AllocatePages(size);
+  if (!piece) return false;
   {
     const InterruptsHeld held;
     SmallBlocks& small = Small();
     if (static_cast<size_t>(small.end - small.next) < slotSize) {
-      small.next = start;
-      small.end = static_cast<uint8_t*>(pool) + size;
+      small.next = static_cast<uint8_t*>(piece) + kGranule;
+      small.end = static_cast<uint8_t*>(piece) + size;
       small.nextPieceSize = 2 * size;
       return true;
     }
   }
-  BootServices().FreePool(pool);
+  FreePages(piece);
   return true;
 }
 
@@ -123,7 +159,7 @@ void* Allocate(size_t size, size_t alignment = kGranule) {
   if (size <= kLargestSmallBlock && alignment <= kGranule) {
     if (void* block = AllocateSmall(size)) return block;
   }
-  return AllocateFromPool(size, alignment);
+  return AllocateLarge(size, alignment);
 }
 
 void* OrFatal(void* block) {
@@ -138,7 +174,7 @@ void* malloc(size_t size) noexcept { return Allocate(size); }
 void free(void* block) noexcept {
   if (!block) return;
   const BlockHeader header = HeaderOf(block);
-  if (header.pool) return static_cast<void>(BootServices().FreePool(header.pool));
+  if (header.origin) return FreeOrigin(header.origin);
 
   const InterruptsHeld held;
   FreeBlock*& freed = Small().freed[SizeClassOf(header.size)];

@@ -16,8 +16,17 @@ Result<Buffer> Buffer::Allocate(uint64_t size) {
   return buffer;
 }
 
+Result<Buffer> Buffer::AllocateUnwritten(uint64_t size) {
+  if (size > kLargestBuffer) return Status::OutOfResources;
+  Buffer buffer;
+  buffer.data_.reset(new (std::nothrow) uint8_t[size]);
+  if (!buffer.data_) return Status::OutOfResources;
+  buffer.size_ = size;
+  return buffer;
+}
+
 Result<Buffer> Buffer::Copy(ByteSpan bytes) {
-  Buffer buffer = TRY(Allocate(bytes.size()));
+  Buffer buffer = TRY(AllocateUnwritten(bytes.size()));
   CopyBytes(buffer.span(), bytes);
   return buffer;
 }

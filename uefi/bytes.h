@@ -100,6 +100,8 @@ class Buffer : public HeldBytes<std::unique_ptr<uint8_t[]>> {
   Buffer& operator=(Buffer&&) noexcept = default;
 
   static Result<Buffer> Allocate(uint64_t size);
+  // Bytes as the pool hands them out, for a caller that writes every one of them before any is read.
+  static Result<Buffer> AllocateUnwritten(uint64_t size);
   static Result<Buffer> Copy(ByteSpan bytes);
 
   uint8_t& operator[](size_t index) { return data_[index]; }

@@ -89,7 +89,8 @@ Result<DecodedImage> DecodeBmpImage(ByteSpan file) {
 Result<Buffer> EncodeBmpImage(const DecodedImage& image, size_t bufferSize) {
   const uint64_t rowSize = RowSize(image.width(), kTrueColorDepth);
   const uint64_t fileSize = sizeof(BmpHeader) + rowSize * image.height();
-  Buffer file = TRY(Buffer::Allocate(std::max<uint64_t>(fileSize, bufferSize)));
+  // Every byte is written once: the header, each row and its padding, then zeros beyond the file.
+  Buffer file = TRY(Buffer::AllocateUnwritten(std::max<uint64_t>(fileSize, bufferSize)));
 
   BmpHeader header{};
   header.signature = kSignature;
@@ -110,7 +111,9 @@ Result<Buffer> EncodeBmpImage(const DecodedImage& image, size_t bufferSize) {
       *out++ = pixel.green;
       *out++ = pixel.red;
     }
+    std::fill(out, out + (rowSize - uint64_t{image.width()} * kTrueColorDepth / 8), 0);
   }
+  std::fill(file.data() + fileSize, file.data() + file.size(), 0);
   return file;
 }
 

@@ -219,5 +219,27 @@ TEST(PictureDecoders, WriteTheBmpThatTheyRead) {
   EXPECT_EQ(ToBytes(*EncodeBmpImage(*DecodeBmpImage(file))), withoutResolution);
 }
 
+// Of a buffer larger than the file, what the file does not fill is zero: the padding of each row, and all beyond.
+TEST(PictureDecoders, WriteABmpWithZerosWhereItHasNoPixels) {
+  constexpr PixelSize kOddSize{3, 2};
+  constexpr size_t kHeaderSize = 54, kRowSize = 12, kPixelBytes = 9, kBufferSize = 256;
+  DecodedImage image = *DecodedImage::Allocate(kOddSize);
+  for (uint32_t y = 0; y < image.height(); ++y) std::ranges::fill(image.Row(y), efi::BltPixel{0xFF, 0xFF, 0xFF, 0});
+
+  const Buffer file = *EncodeBmpImage(image, kBufferSize);
+  ASSERT_EQ(file.size(), kBufferSize);
+  const auto zero = [&](size_t from, size_t to) {
+    return std::all_of(file.data() + from, file.data() + to, [](uint8_t byte) { return byte == 0; });
+  };
+  for (size_t row = 0; row < image.height(); ++row) {
+    const size_t start = kHeaderSize + row * kRowSize;
+    EXPECT_TRUE(
+        std::all_of(file.data() + start, file.data() + start + kPixelBytes, [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(zero(start + kPixelBytes, start + kRowSize)) << "the padding of row " << row;
+  }
+  EXPECT_TRUE(zero(kHeaderSize + image.height() * kRowSize, kBufferSize)) << "beyond the file";
+  EXPECT_EQ(DecodeBmpImage(file)->size(), kOddSize);
+}
+
 }  // namespace
 }  // namespace engine
