@@ -2,6 +2,7 @@
 
 #include "engine/hooks/hooks.h"
 #include "uefi/event.h"
+#include "uefi/log.h"
 #include "uefi/module_state.h"
 #include "uefi/platform/key_code.h"
 #include "uefi/protocol.h"
@@ -103,8 +104,11 @@ bool CApplication::RunPass(Loop loop) {
 
 bool CApplication::PollKeys() {
   const std::optional<efi::KeyData> key = ReadKey();
-  if (key) DispatchKey(*key);
-  return key.has_value();
+  if (!key) return false;
+  // Which key is not said: it may be part of a password.
+  Log("key read");
+  DispatchKey(*key);
+  return true;
 }
 
 void CApplication::DispatchKey(const efi::KeyData& key) {

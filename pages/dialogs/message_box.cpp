@@ -26,9 +26,10 @@ PageTree BuildMessageBoxTree(const MessageBoxTexts& texts, efi::BoxType type, st
                              std::function<void()> onCancel) {
   const PageTree tree = BuildDialogTree(kBandHeight, kLayout);
   PageItemNode& box = *tree;
-  const auto closeAnd = [&box](std::function<void()> action) {
-    return [&box, action = std::move(action)] {
+  const auto closeAnd = [&box, &texts](std::function<void()> action) {
+    return [&box, title = texts.title, action = std::move(action)] {
       ClosePopup(box);
+      Log("box closed: {}", title);
       if (action) action();
     };
   };

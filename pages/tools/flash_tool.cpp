@@ -251,7 +251,10 @@ void RunPlimFlashUtility() {
   if (!IsFlashBootMode()) ShowUpdateMethodPopup(OnMethodChosen);
 }
 
-void ShowFlashPage() { ShowPageTree(Tool().browser->Page()); }
+void ShowFlashPage() {
+  ShowPageTree(Tool().browser->Page());
+  Log("flash tool page shown");
+}
 
 void SetFlashPageOnline(bool online) {
   Tool().browser->Page()[Row::Online].SetText(online ? Str::FlashInternetOnline : Str::FlashInternetOffline);

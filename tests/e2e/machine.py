@@ -34,6 +34,7 @@ from tools.virtual_board import FIRMWARE, SAMPLE_LOADER, Hardware, qemu_command
 # Only a failing test waits this long, so it can allow for a very busy host.
 PATIENCE = float(os.environ.get("E2E_PATIENCE", 90))
 POLL_INTERVAL = 0.01
+KEY_READ = re.compile("^key read$", re.MULTILINE)
 STAMP_FORMAT = "<Q"
 STAMP_SIZE = struct.calcsize(STAMP_FORMAT)
 
@@ -231,8 +232,16 @@ class Machine:
             codes = key_codes(chord)
             self._send_keys([(code, True) for code in codes] + [(code, False) for code in reversed(codes)])
 
+    def press_read(self, *chords):
+        """The graphical setup reads one key a pass and drops those that wait behind it, so each key waits until the
+        setup has read the one before."""
+        for chord in chords:
+            start = len(self.diagnostics)
+            self.press(chord)
+            self.wait_until(lambda: KEY_READ.search(self.diagnostics, start), "the setup to read the key")
+
     def press_each(self, *chords):
-        """Boxes and setup drop type-ahead, so each key waits until the one before has changed the screen."""
+        """For what logs no keys, as a shell: each key waits until the one before has changed the screen."""
         for chord in chords:
             before = self.screenshot()
             self.press(chord)

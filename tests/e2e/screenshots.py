@@ -65,7 +65,7 @@ def take(folder):
         setup.open_tab(machine, "Tool")
         setup.open_row(machine, "Velmora Plim Flash Utility")
         machine.wait_for("update method popup shown")
-        machine.press_each("enter", "enter")  # The first press chooses the stick, the second goes on.
+        machine.press_read("enter", "enter")  # The first press chooses the stick, the second goes on.
         save(machine, folder, "flash_tool.png")
 
 

@@ -104,10 +104,10 @@ def open_page(machine, prompt):
 
 
 def edit_row(machine, prompt, *keys):
-    """Setup reads one key a pass and drops what waits behind it, so each key waits for the one before to show."""
+    """Setup reads one key a pass and drops what waits behind it, so each key waits for the one before to be read."""
     focus_row(machine, prompt)
     machine.skip_diagnostics()
-    machine.press_each(*keys[:-1])
+    machine.press_read(*keys[:-1])
     machine.press(keys[-1])
     assert machine.wait_for("setting changed: .*: (.*)")[1] == "success"
 

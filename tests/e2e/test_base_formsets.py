@@ -197,7 +197,7 @@ def test_the_shell_cannot_remove_the_setup_password_and_setup_still_can_change_i
     machine.wait_for("password dialog shown")
     setup.wait_for_dialog(machine)
     for text in ("abc", "xyz", "xyz"):
-        machine.press_each(*text, "enter")
+        machine.press_read(*text, "enter")
     machine.press("enter")
     machine.wait_for("password changed: success")
     setup.save_and_reset(machine)

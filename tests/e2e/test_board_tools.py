@@ -52,7 +52,7 @@ def open_flash_tool(machine):
     version = machine.wait_for("flash tool shown: version (.*)")[1]
     machine.wait_for("update method popup shown")
     # The first press selects the storage devices, and the second goes on with them.
-    machine.press_each("enter", "enter")
+    machine.press_read("enter", "enter")
     return version
 
 
@@ -62,7 +62,7 @@ def choose_file_in_folder(machine, folder):
     machine.wait_for(r"folder shown: fs0:\\$")
     machine.press("enter")
     machine.wait_for(rf"folder shown: fs0:\\{folder}\\")
-    machine.press_each("down")
+    machine.press_read("down")
     machine.press("enter")
     machine.wait_for("box shown: .*: Do you want to read this file?")
     machine.press("enter")
@@ -125,6 +125,7 @@ def test_a_refused_file_leaves_the_flash_alone_and_the_tool_usable(machine, imag
     machine.wait_for(f"box shown: .*: {refusal}")
     setup.wait_for_dialog(machine)
     machine.press("enter")
+    machine.wait_for("box closed")  # Setup drops the keys that wait behind the one it reads.
     machine.press("esc")
     machine.wait_for("box shown: .*: Do you want to leave Plim Flash?")
     machine.press("enter")
@@ -166,14 +167,14 @@ def open_profile_page(machine):
 def answer_box(machine, message):
     machine.wait_for(f"box shown: .*{message}")
     setup.wait_for_dialog(machine)
-    machine.press_each("enter")
+    machine.press_read("enter")
 
 
 def save_as(machine, chord, name):
     machine.press(chord)
     machine.wait_for("edit box shown")
     setup.wait_for_dialog(machine)
-    machine.press_each(*name, "enter")
+    machine.press_read(*name, "enter")
 
 
 def leave_profile_page(machine):

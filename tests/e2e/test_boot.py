@@ -158,7 +158,7 @@ def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_va
     machine.wait_for("waiting for hot keys")
     machine.press("f8")
     machine.wait_for("menu shown: Please select boot device:")
-    machine.press_each("end", "enter")
+    machine.press_read("end", "enter")
     machine.wait_for("setup ready")
     setup.open_tab(machine, "Boot")
     setup.focus_row(machine, r"Windows Boot Manager \(SATA6G_5: Virtual Disk 1\)")

@@ -31,11 +31,11 @@ def test_f8_at_power_on_boots_the_row_that_was_chosen(machine):
     machine.power_on()
     for keys, loader in (["enter"], "C"), (["down", "down", "enter"], "B"), (["esc"], "C"):
         press_f8(machine)
-        machine.press_each(*keys)
+        machine.press_read(*keys)
         assert machine.wait_for("loader started: (.*)")[1] == loader
         machine.reset()
     press_f8(machine)
-    machine.press_each("end", "enter")
+    machine.press_read("end", "enter")
     assert machine.wait_for("setup ready|option started")[0] == "setup ready"
 
 
@@ -47,7 +47,7 @@ def fill_password_dialog(machine, *fields):
     machine.wait_for("password dialog shown")
     setup.wait_for_dialog(machine)
     for text in fields:
-        machine.press_each(*text, "enter")
+        machine.press_read(*text, "enter")
     machine.press("enter")
 
 
@@ -149,7 +149,7 @@ def test_the_clock_opens_its_popup_and_save_sets_it(machine):
     machine.click(*CLOCK)
     machine.wait_for("date and time shown")
     setup.wait_for_dialog(machine)
-    machine.press_each("1", "right", *"31", "right", *"2024", "right", "2", "down", *"12", "down", "enter")
+    machine.press_read("1", "right", *"31", "right", *"2024", "right", "2", "down", *"12", "down", "enter")
     machine.wait_for("clock set: success")
     now = machine.qmp("qom-get", path="/machine", property="rtc-time")
     assert (now["tm_year"] + 1900, now["tm_mon"] + 1, now["tm_mday"], now["tm_hour"]) == (2024, 2, 29, 12)
@@ -166,7 +166,7 @@ def test_a_repair_shows_its_progress_asks_for_a_name_and_leads_to_the_drivers_fo
     machine.wait_for("array rebuilt: success")
     machine.wait_for("edit box shown: Edit Box")
     setup.wait_for_dialog(machine)
-    machine.press_each(*"-2", "enter")
+    machine.press_read(*"-2", "enter")
     machine.wait_for("array named: data-2$")
     machine.wait_for("box shown: Driver Health: .*One disk was out of step")
     machine.press("enter")

@@ -9,6 +9,7 @@ from tests.e2e import setup_screens as setup
 
 OPTIMIZE_ALL, CHASSIS_FAN_1 = (196, 256), (184, 332)
 FULL_SPEED, MANUAL = (582, 583), (667, 583)
+MANUAL_BUTTON = (MANUAL[0] - 30, MANUAL[1] - 12, MANUAL[0] + 30, MANUAL[1] + 12)
 DC_SWITCH, FAN_OFF = (426, 213), (774, 604)
 UNDO, APPLY = (368, 676), (692, 676)
 GRAPH = (304, 233, 850, 522)
@@ -56,7 +57,10 @@ def test_a_preset_and_a_dragged_curve_are_stored_and_the_fans_follow_them(machin
 
     machine.click(*CHASSIS_FAN_1)
     choose(machine, DC_SWITCH, "fan 2 set to preset 0")
+    # The manual curve is drawn in the pass after the one that logs the preset, with the button's new state.
+    button = machine.screenshot().crop(MANUAL_BUTTON)
     choose(machine, MANUAL, "fan 2 set to preset 3")
+    machine.wait_for_screen(lambda screen: screen.crop(MANUAL_BUTTON) != button, "the manual preset shown")
     curve = machine.settled_screen().crop(GRAPH)
     machine.drag(on_graph(*LOWER_POINT), on_graph(*DRAGGED_LOWER_POINT))
     machine.wait_for_screen(lambda screen: screen.crop(GRAPH) != curve, "the dragged point")
@@ -68,7 +72,9 @@ def test_a_preset_and_a_dragged_curve_are_stored_and_the_fans_follow_them(machin
     choose(machine, APPLY, "fan 2 set to preset 3")
 
     # Below its lowest point the chassis fan now stands still, and reads as the empty header beside it does.
+    machine.skip_diagnostics()
     machine.press("esc")
+    machine.wait_for("row focused")  # Setup drops the keys that wait behind the one it reads.
     machine.press("f7")
     machine.wait_for("easy mode shown")
     machine.wait_for_screen(lambda screen: all(len(set(in_rows(screen, cell))) == 1 for cell in EASY_CELLS),

@@ -32,7 +32,7 @@ def open_flash_tool(machine):
 def go_online(machine):
     machine.wait_for("update method popup shown")
     # The first press on a choice selects it, the second goes on.
-    machine.press_each("right", "enter", "enter")
+    machine.press_read("right", "enter", "enter")
     machine.wait_for("online update page shown: connection type")
 
 
@@ -50,7 +50,7 @@ def test_by_dhcp_the_new_firmware_is_downloaded_to_the_stick_flashed_and_started
     internet.server.publish(update_version(), zipped("UPDATE.CAP", update))
     start(machine)
     look(machine, "connection")
-    machine.press_each("enter", "enter")
+    machine.press_read("enter", "enter")
     assert machine.wait_for("update offered: (.*)")[1].endswith(f"-{update_version()}.ZIP")
     machine.wait_for("online update page shown: download")
     look(machine, "download")
@@ -98,7 +98,7 @@ def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_to
     image = internet.server.publish(version, zipped("NEW.CAP", bytes(200_000)))
     spoil(internet, image)
     start(machine)
-    machine.press_each("enter", "enter")
+    machine.press_read("enter", "enter")
     if cause:
         machine.wait_for("online update page shown: download")
         machine.press("enter")
@@ -108,6 +108,7 @@ def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_to
     look(machine, outcome.replace(" ", "_"))
     assert len(internet.router.lookups) == lookups
     machine.press("enter")
+    machine.wait_for("flash tool page shown")
     machine.press("esc")
     machine.wait_for("box shown: PlimFlash: Do you want to leave Plim Flash?")
     assert not re.search("^flashing", machine.diagnostics, re.MULTILINE)
@@ -132,7 +133,7 @@ def test_a_member_that_is_no_firmware_image_or_has_a_long_name_is_written_to_no_
     stick = machine.add_stick()
     internet.server.publish(update_version(), archive_of(*((name, data or update) for name, data in members)))
     start(machine)
-    machine.press_each("enter", "enter")
+    machine.press_read("enter", "enter")
     machine.wait_for("online update page shown: download", timeout=120)
     machine.press("enter")
     machine.wait_for(outcome, timeout=120)
@@ -147,7 +148,7 @@ FIXED_ADDRESSES = ("192", "168", "1", "7", "255", "255", "255", "0", "192", "168
 
 
 def type_each(machine, text):
-    machine.press_each(*text)
+    machine.press_read(*text)
 
 
 @pytest.mark.parametrize("way, password, outcome", [
@@ -159,7 +160,7 @@ def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_no
                                                                                     outcome):
     internet.server.publish(update_version(), zipped("NEW.CAP", b"new"))
     start(machine)
-    machine.press_each(*["right"] * (2 if way == "fixed IP" else 1), "enter", "enter")
+    machine.press_read(*["right"] * (2 if way == "fixed IP" else 1), "enter", "enter")
     machine.wait_for(f"online update page shown: {way}")
     if password:
         type_each(machine, "velmora")
@@ -172,7 +173,7 @@ def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_no
             if octet != "0":
                 type_each(machine, octet)
             if index + 1 < len(FIXED_ADDRESSES):
-                machine.press_each("right")
+                machine.press_read("right")
     look(machine, way.replace(" ", "_"))
     machine.click(*SETTINGS_OK)
     machine.wait_for(outcome, timeout=120)
@@ -187,7 +188,7 @@ def test_with_the_stack_off_the_tool_switches_it_on_resets_and_opens_again_by_it
     machine.power_on()
     open_flash_tool(machine)
     machine.wait_for("update method popup shown")
-    machine.press_each("right", "enter", "enter")
+    machine.press_read("right", "enter", "enter")
     machine.wait_for("box shown: Plim Flash Update: Updating the BIOS via the Internet enables")
     look(machine, "stack_prompt")
     machine.press("enter")
@@ -197,5 +198,5 @@ def test_with_the_stack_off_the_tool_switches_it_on_resets_and_opens_again_by_it
     machine.wait_for("flash tool shown")
     assert setup.stored(machine, "NetworkStackVar", "enabled") == 1
     go_online(machine)
-    machine.press_each("enter", "enter")
+    machine.press_read("enter", "enter")
     machine.wait_for("update offered", timeout=120)

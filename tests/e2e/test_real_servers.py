@@ -43,7 +43,7 @@ def zipped_from_a_folder(folder, image):
 def update_to_the_new_firmware(machine, servers, name):
     stick = machine.add_stick()
     start(machine)
-    machine.press_each("enter", "enter")
+    machine.press_read("enter", "enter")
     assert machine.wait_for("update offered: (.*)", timeout=120)[1].endswith(f"-{update_version()}.ZIP")
     machine.wait_for("online update page shown: download")
     machine.press("enter")

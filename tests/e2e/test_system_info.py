@@ -13,7 +13,7 @@ MONITOR_TAB_VALUES = (500, 111, 836, 578)
 
 def changes(machine, box, what):
     first = machine.screenshot().crop(box)
-    machine.wait_until(lambda: machine.screenshot().crop(box) != first, what, timeout=30)
+    machine.wait_until(lambda: machine.screenshot().crop(box) != first, what)
 
 
 def test_the_monitor_and_the_tuning_readouts_are_live(machine):
