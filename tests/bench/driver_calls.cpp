@@ -4,6 +4,7 @@
 //   driver call: access <path> callback <action> <question> <type> <value bytes>
 //   driver call: access <path> extract <request> | access <path> route <configuration>
 //   driver call: routing extract <request> | routing export | routing route <configuration>
+//   driver call returned: <status>
 //
 // A driver's configuration access is known by a digest of the device path of its handle. Whoever looks it up on the
 // handle is handed a stand-in that logs and passes each call on, so that the driver's own instance stays as it is.
@@ -59,19 +60,24 @@ uint32_t PathDigest(efi::Handle handle) {
   return digest;
 }
 
+Status Returned(Status status) {
+  Log("driver call returned: {}", status);
+  return status;
+}
+
 StandIn& StandInOf(efi::HiiConfigAccess* self) { return *reinterpret_cast<StandIn*>(self); }
 
 Status EFIAPI AccessExtract(efi::HiiConfigAccess* self, const char16_t* request, const char16_t** progress,
                             char16_t** results) {
   const StandIn& standIn = StandInOf(self);
   Log("driver call: access {} extract {}", LogHex{standIn.path, kDigestDigits}, TextOf(request));
-  return standIn.real->ExtractConfig(standIn.real, request, progress, results);
+  return Returned(standIn.real->ExtractConfig(standIn.real, request, progress, results));
 }
 
 Status EFIAPI AccessRoute(efi::HiiConfigAccess* self, const char16_t* configuration, const char16_t** progress) {
   const StandIn& standIn = StandInOf(self);
   Log("driver call: access {} route {}", LogHex{standIn.path, kDigestDigits}, TextOf(configuration));
-  return standIn.real->RouteConfig(standIn.real, configuration, progress);
+  return Returned(standIn.real->RouteConfig(standIn.real, configuration, progress));
 }
 
 Status EFIAPI AccessCallback(efi::HiiConfigAccess* self, efi::BrowserAction action, efi::QuestionId question,
@@ -79,23 +85,23 @@ Status EFIAPI AccessCallback(efi::HiiConfigAccess* self, efi::BrowserAction acti
   const StandIn& standIn = StandInOf(self);
   Log("driver call: access {} callback {} {} {} {}", LogHex{standIn.path, kDigestDigits}, static_cast<size_t>(action),
       question, static_cast<uint8_t>(type), value ? HexBytes(value, sizeof(*value)) : std::string("(none)"));
-  return standIn.real->Callback(standIn.real, action, question, type, value, request);
+  return Returned(standIn.real->Callback(standIn.real, action, question, type, value, request));
 }
 
 Status EFIAPI RoutingExtract(efi::HiiConfigRouting* self, const char16_t* request, const char16_t** progress,
                              char16_t** results) {
   Log("driver call: routing extract {}", TextOf(request));
-  return State().routing.ExtractConfig(self, request, progress, results);
+  return Returned(State().routing.ExtractConfig(self, request, progress, results));
 }
 
 Status EFIAPI RoutingExport(efi::HiiConfigRouting* self, char16_t** results) {
   Log("driver call: routing export");
-  return State().routing.ExportConfig(self, results);
+  return Returned(State().routing.ExportConfig(self, results));
 }
 
 Status EFIAPI RoutingRoute(efi::HiiConfigRouting* self, const char16_t* configuration, const char16_t** progress) {
   Log("driver call: routing route {}", TextOf(configuration));
-  return State().routing.RouteConfig(self, configuration, progress);
+  return Returned(State().routing.RouteConfig(self, configuration, progress));
 }
 
 bool InNotification() {

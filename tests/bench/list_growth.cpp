@@ -1,8 +1,9 @@
 // How the time to fill a list or a grid, and lay it out, grows with the number of its children:
 //
-//   filled <list|grid> of <children>: <microseconds>
+//   filled <list|grid> of <children>: <microseconds>, the median of several readings, each the mean of several fills
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "runtime/entry.h"
 #include "tests/guest/bare_desktop.h"
@@ -19,7 +20,8 @@ namespace ui {
 namespace {
 
 constexpr int kRuns = 5;
-constexpr int kSizes[] = {100, 1000};
+// Each size is filled this many times for one reading, so that the small one lasts about as long as the large.
+constexpr std::pair<int, int> kSizesAndFills[] = {{100, 10}, {1000, 1}};
 constexpr Rect kArea = Rect::At({40, 40}, {800, 600});
 constexpr Size kCell = {180, 30};
 constexpr int kFontSize = 16;
@@ -55,12 +57,19 @@ uint64_t TimeFilling(int children) {
 }
 
 template <typename Container>
+uint64_t TimeFillings(int children, int fills) {
+  uint64_t time = 0;
+  for (int fill = 0; fill < fills; ++fill) time += TimeFilling<Container>(children);
+  return time / fills;
+}
+
+template <typename Container>
 void Report(const char* name) {
-  for (const int children : kSizes) {
+  for (const auto& size : kSizesAndFills) {
     std::array<uint64_t, kRuns> times;
-    std::generate(times.begin(), times.end(), [&] { return TimeFilling<Container>(children); });
+    std::generate(times.begin(), times.end(), [&] { return TimeFillings<Container>(size.first, size.second); });
     std::sort(times.begin(), times.end());
-    Log("filled {} of {}: {}", name, children, times[kRuns / 2]);
+    Log("filled {} of {}: {}", name, size.first, times[kRuns / 2]);
   }
 }
 

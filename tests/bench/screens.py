@@ -12,6 +12,8 @@ from tests.e2e.setup_screens import preset
 
 UNIT_KEY = "`"
 ENTRIES, ROUNDS = 5, 3
+# Millions: 60 % of what the entry took before its work was cut.
+ENTRY_INSTRUCTIONS = 66
 SCREEN_PIXELS = 1024 * 768
 # Long enough for any animation that input starts, and for several readings of clock and sensors.
 ANIMATION_TIME, WATCH_TIME = 0.8, 4
@@ -46,6 +48,7 @@ class TimedSetup:
         self.machine = machine
         self.guest = clock is Clock.GUEST
         self.peak_bytes = 0
+        self.entry_instructions = []
 
     def unit(self):
         """In milliseconds. The host's speed drifts, so each figure takes a new one."""
@@ -109,8 +112,8 @@ def _enter(setup):
     time.sleep(ANIMATION_TIME)
     span = ("entering setup", "setup ready")
     milliseconds = timeline.between(*span)
-    instructions = f"({millions_of_instructions(milliseconds):.1f} M instructions)" if setup.guest else ""
-    return setup.in_units("setup asked for, to its first usable frame", milliseconds, 60, instructions)
+    setup.entry_instructions.append(millions_of_instructions(milliseconds))
+    return setup.in_units("setup asked for, to its first usable frame", milliseconds, 60)
 
 
 def _tabs(setup):
@@ -182,7 +185,11 @@ def figures(clock):
         # The figures below are those of the advanced mode; the easy mode has one of its own.
         preset(machine, "Setup", startInEasyMode=0)
         setup = TimedSetup(machine, clock)
-        yield sorted(_enter(setup) for _ in range(ENTRIES))[ENTRIES // 2]
+        entries = sorted((_enter(setup) for _ in range(ENTRIES)), key=lambda figure: figure.value)
+        yield entries[ENTRIES // 2]
+        if setup.guest:
+            yield Figure("  in guest instructions", median(setup.entry_instructions), ENTRY_INSTRUCTIONS, "M",
+                         f"of {min(setup.entry_instructions):.2f} to {max(setup.entry_instructions):.2f} M", timed=False)
         yield from _tabs(setup)
 
         setup.press_until("right", "page shown", "Advanced")

@@ -174,6 +174,12 @@ Status EFIAPI AllocatePool(efi::MemoryType type, size_t size, void** buffer) {
   return status;
 }
 
+Status EFIAPI AllocatePages(efi::AllocateType how, efi::MemoryType type, size_t pages, efi::PhysicalAddress* memory) {
+  const Status status = State().services.AllocatePages(how, type, pages, memory);
+  if (pages * kPageSize >= kLargeAllocation) NoteMemoryInUse();
+  return status;
+}
+
 void PrepareUnit() {
   State().screen.allocN32Pixels(kScreen.width(), kScreen.height());
   State().screen.eraseColor(SK_ColorDKGRAY);
@@ -212,5 +218,6 @@ Status ModuleMain() {
   pointer->Idle = Idle;
   BootServices().WaitForEvent = WaitForEvent;
   BootServices().AllocatePool = AllocatePool;
+  BootServices().AllocatePages = AllocatePages;
   return Status::Success;
 }
