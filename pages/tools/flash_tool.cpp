@@ -253,7 +253,7 @@ void RunPlimFlashUtility() {
 
 void ShowFlashPage() {
   ShowPageTree(Tool().browser->Page());
-  Log("flash tool page shown");
+  Log("flash tool page back");
 }
 
 void SetFlashPageOnline(bool online) {

@@ -108,7 +108,7 @@ def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_to
     look(machine, outcome.replace(" ", "_"))
     assert len(internet.router.lookups) == lookups
     machine.press("enter")
-    machine.wait_for("flash tool page shown")
+    machine.wait_for("flash tool page back")
     machine.press("esc")
     machine.wait_for("box shown: PlimFlash: Do you want to leave Plim Flash?")
     assert not re.search("^flashing", machine.diagnostics, re.MULTILINE)
