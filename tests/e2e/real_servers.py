@@ -1,8 +1,11 @@
-"""Debian's DHCP and DNS server (dnsmasq) and web server (nginx) on the board's network card, in a network namespace of
-the test's own that holds nothing else: the card is a tap device there, and the board runs inside it too.
+"""Debian's DHCP, DNS and TFTP server (dnsmasq) and web server (nginx) on the board's network card, in a network
+namespace of the test's own that holds nothing else: the card is a tap device there, and the board runs inside it too.
 
 Each of the two kinds of file, the index and the images, is sent in one of three ways: with its length, in chunks, or
 up to the end of the connection.
+
+For a network boot, DHCP names a file of the TFTP folder to a firmware's PXE client, and iPXE, once that has started,
+gets a file of its own: the folder's name or an address on the web server.
 """
 
 import itertools
@@ -20,6 +23,9 @@ from tools.virtual_board import build_setting
 NEEDED = {"ip": "iproute2", "dnsmasq": "dnsmasq-base", "nginx": "nginx"}
 ROUTER_ADDRESS, BOARD_ADDRESS, PREFIX = "192.168.77.1", "192.168.77.50", 24
 TAP = "board0"
+WEB = f"http://{ROUTER_ADDRESS}"
+# What a firmware's PXE client says it is, in DHCP's client-architecture option.
+UEFI_X64_CLIENT = 7
 WITH_LENGTH, IN_CHUNKS, UP_TO_CLOSE = "with its length", "in chunks", "up to the close"
 STARTUP_SECONDS = 10
 
@@ -67,13 +73,16 @@ class RealServers(UpdateFiles):
     """The router's address serves DHCP, DNS and HTTP; so does the build's fallback DNS server, which exists only in
     this namespace."""
 
-    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH):
+    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, boot_file=None, ipxe_boot_file=None):
         if missing := missing_for_real_servers():
             pytest.fail("The tests against real servers need " + ", ".join(missing) + ".", pytrace=False)
         self.folder = Path(folder)
         self.www = self.folder / "www"
         self.www.mkdir(parents=True, exist_ok=True)
+        self.tftp = self.folder / "tftp"
+        self.tftp.mkdir(exist_ok=True)
         (self.folder / "temp").mkdir(exist_ok=True)
+        self.boot_file, self.ipxe_boot_file = boot_file, ipxe_boot_file
         self.namespace = f"velmora-{os.getpid()}-{next(_namespaces)}"
         self.fallback_dns = build_setting("FALLBACK_DNS_SERVER")
         self._servers = []
@@ -96,9 +105,12 @@ class RealServers(UpdateFiles):
 
     def __exit__(self, *_):
         for server in self._servers:
-            server.terminate()
-            server.wait()
+            self._stop(server)
         subprocess.run(["ip", "netns", "delete", self.namespace], capture_output=True)
+
+    def stop_web_server(self):
+        """Nothing answers on port 80 from now on: nginx runs as one process, and it has ended."""
+        self._stop(self._web_server)
 
     def connect(self, hardware):
         """Gives the board its network card, with the board inside the namespace."""
@@ -126,15 +138,25 @@ class RealServers(UpdateFiles):
                     f"--dhcp-range={BOARD_ADDRESS},{BOARD_ADDRESS},255.255.255.0,1h",
                     f"--dhcp-option=option:router,{ROUTER_ADDRESS}", f"--dhcp-option=option:dns-server,{ROUTER_ADDRESS}",
                     *(f"--address=/{host}/{ROUTER_ADDRESS}" for host in sorted(hosts)),
-                    "--log-queries", "--log-dhcp", f"--log-facility={log}")
+                    "--log-queries", "--log-dhcp", f"--log-facility={log}", *self._boot_options())
         self._await(lambda: log.exists() and "started" in log.read_text(), "dnsmasq", log)
+
+    def _boot_options(self):
+        if not self.boot_file:
+            return []
+        # iPXE asks again once it runs, and says who it is; without a file of its own it would start itself again.
+        options = ["--enable-tftp", f"--tftp-root={self.tftp}", f"--dhcp-match=set:uefi,option:client-arch,{UEFI_X64_CLIENT}",
+                   "--dhcp-userclass=set:ipxe,iPXE", f"--dhcp-boot=tag:uefi,tag:!ipxe,{self.boot_file}"]
+        if self.ipxe_boot_file:
+            options.append(f"--dhcp-boot=tag:ipxe,{self.ipxe_boot_file}")
+        return options
 
     def _start_nginx(self):
         configuration = self.folder / "nginx.conf"
         configuration.write_text(_nginx_configuration(self.folder, *self._ways))
         errors = self.folder / "nginx.errors"
-        server = self._serve(self.folder / "nginx.output", "nginx", "-c", str(configuration), "-p", str(self.folder),
-                             "-e", str(errors))
+        server = self._web_server = self._serve(self.folder / "nginx.output", "nginx", "-c", str(configuration), "-p",
+                                                str(self.folder), "-e", str(errors))
         self._await(lambda: (self.folder / "nginx.pid").exists() or server.poll() is not None, "nginx", errors)
         if server.poll() is not None:
             raise RuntimeError(f"nginx did not start: {errors.read_text() if errors.exists() else ''}")
@@ -145,6 +167,12 @@ class RealServers(UpdateFiles):
                                       stdout=out, stderr=subprocess.STDOUT)
         self._servers.append(server)
         return server
+
+    @staticmethod
+    def _stop(server):
+        if server.poll() is None:
+            server.terminate()
+        server.wait()
 
     @staticmethod
     def _await(condition, what, log):
