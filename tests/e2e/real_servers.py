@@ -6,13 +6,24 @@ up to the end of the connection.
 
 For a network boot, DHCP names a file of the TFTP folder to a firmware's PXE client, and iPXE, once that has started,
 gets a file of its own: the folder's name or an address on the web server.
+
+The card can also reach the tap device over a poor link, which holds every frame for a while and loses some: this
+module, run inside the namespace, carries the frames between the tap device and a socket that QEMU connects to.
 """
 
+import argparse
+import fcntl
 import itertools
 import os
+import random
+import select
 import shutil
+import socket
+import struct
 import subprocess
+import sys
 import time
+from dataclasses import dataclass
 from pathlib import Path
 
 import pytest
@@ -30,6 +41,15 @@ WITH_LENGTH, IN_CHUNKS, UP_TO_CLOSE = "with its length", "in chunks", "up to the
 STARTUP_SECONDS = 10
 
 _namespaces = itertools.count()
+_CHECKOUT = Path(__file__).resolve().parents[2]
+
+
+@dataclass
+class PoorLink:
+    """Each frame, either way, is lost with the chance `loss`, else held for `hold` seconds."""
+    loss: float = 0.05
+    hold: float = 0.05
+    seed: int = 28
 
 # A response filter that never matches drops the length of what it passes on, so nginx sends it in chunks, or, where
 # chunks are switched off, up to the end of the connection.
@@ -73,7 +93,8 @@ class RealServers(UpdateFiles):
     """The router's address serves DHCP, DNS and HTTP; so does the build's fallback DNS server, which exists only in
     this namespace."""
 
-    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, boot_file=None, ipxe_boot_file=None):
+    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, boot_file=None, ipxe_boot_file=None,
+                 link=None):
         if missing := missing_for_real_servers():
             pytest.fail("The tests against real servers need " + ", ".join(missing) + ".", pytrace=False)
         self.folder = Path(folder)
@@ -83,6 +104,8 @@ class RealServers(UpdateFiles):
         self.tftp.mkdir(exist_ok=True)
         (self.folder / "temp").mkdir(exist_ok=True)
         self.boot_file, self.ipxe_boot_file = boot_file, ipxe_boot_file
+        self.link = link
+        self._cable = self.folder / "cable"
         self.namespace = f"velmora-{os.getpid()}-{next(_namespaces)}"
         self.fallback_dns = build_setting("FALLBACK_DNS_SERVER")
         self._servers = []
@@ -98,6 +121,8 @@ class RealServers(UpdateFiles):
             self._inside("ip", "link", "set", TAP, "up")
             self._start_dnsmasq()
             self._start_nginx()
+            if self.link:
+                self._start_link()
         except BaseException:
             self.__exit__()
             raise
@@ -114,7 +139,10 @@ class RealServers(UpdateFiles):
 
     def connect(self, hardware):
         """Gives the board its network card, with the board inside the namespace."""
-        hardware.network_cards.append(f"tap,ifname={TAP},script=no,downscript=no")
+        if self.link:
+            hardware.network_cards.append(f"stream,server=off,addr.type=unix,addr.path={self._cable}")
+        else:
+            hardware.network_cards.append(f"tap,ifname={TAP},script=no,downscript=no")
         hardware.network_namespace = self.namespace
 
     @property
@@ -122,6 +150,12 @@ class RealServers(UpdateFiles):
         """The lines of nginx's access log."""
         log = self.folder / "nginx.access"
         return log.read_text().splitlines() if log.exists() else []
+
+    @property
+    def frames_lost(self):
+        """How many frames the poor link has lost."""
+        output = self.folder / "link.output"
+        return output.read_text().count("lost a frame") if output.exists() else 0
 
     @property
     def lookups(self):
@@ -145,11 +179,18 @@ class RealServers(UpdateFiles):
         if not self.boot_file:
             return []
         # iPXE asks again once it runs, and says who it is; without a file of its own it would start itself again.
-        options = ["--enable-tftp", f"--tftp-root={self.tftp}", f"--dhcp-match=set:uefi,option:client-arch,{UEFI_X64_CLIENT}",
-                   "--dhcp-userclass=set:ipxe,iPXE", f"--dhcp-boot=tag:uefi,tag:!ipxe,{self.boot_file}"]
+        options = ["--enable-tftp", f"--tftp-root={self.tftp}",
+                   f"--dhcp-match=set:uefi,option:client-arch,{UEFI_X64_CLIENT}", "--dhcp-userclass=set:ipxe,iPXE",
+                   f"--dhcp-boot=tag:uefi,tag:!ipxe,{self.boot_file}"]
         if self.ipxe_boot_file:
             options.append(f"--dhcp-boot=tag:ipxe,{self.ipxe_boot_file}")
         return options
+
+    def _start_link(self):
+        link = self.link
+        self._serve(self.folder / "link.output", sys.executable, "-m", "tests.e2e.real_servers", str(self._cable),
+                    str(link.loss), str(link.hold), str(link.seed))
+        self._await(self._cable.exists, "the link", self.folder / "link.output")
 
     def _start_nginx(self):
         configuration = self.folder / "nginx.conf"
@@ -164,7 +205,7 @@ class RealServers(UpdateFiles):
     def _serve(self, output, *command):
         with open(output, "w") as out:
             server = subprocess.Popen(["ip", "netns", "exec", self.namespace, *command], stdin=subprocess.DEVNULL,
-                                      stdout=out, stderr=subprocess.STDOUT)
+                                      stdout=out, stderr=subprocess.STDOUT, cwd=_CHECKOUT)
         self._servers.append(server)
         return server
 
@@ -188,3 +229,63 @@ class RealServers(UpdateFiles):
     @staticmethod
     def _run(*command):
         subprocess.run(command, check=True, capture_output=True)
+
+
+_TUNSETIFF, _IFF_TAP, _IFF_NO_PI = 0x400454CA, 0x0002, 0x1000
+_FRAME_LENGTH = struct.Struct("!I")  # QEMU's stream backend puts it before each frame.
+_LARGEST_FRAME = 65536
+
+
+def _carry(cable, loss, hold, seed):
+    """Carries frames between the tap device and QEMU, whose every new connection replaces the last."""
+    tap = os.open("/dev/net/tun", os.O_RDWR)
+    fcntl.ioctl(tap, _TUNSETIFF, struct.pack("16sH", TAP.encode(), _IFF_TAP | _IFF_NO_PI))
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(cable)
+    listener.listen()
+    chance = random.Random(seed)
+    card, received, held = None, b"", []  # Held: (when it goes on, towards the card, frame).
+
+    def hold_back(to_card, frame):
+        if chance.random() >= loss:
+            held.append((time.monotonic() + hold, to_card, frame))
+        else:
+            print(f"lost a frame of {len(frame)} bytes towards the {'card' if to_card else 'servers'}", flush=True)
+
+    while True:
+        waiting = [tap, listener] + ([card] if card else [])
+        timeout = max(0.0, held[0][0] - time.monotonic()) if held else None
+        for ready in select.select(waiting, [], [], timeout)[0]:
+            if ready is listener:
+                card, received = listener.accept()[0], b""
+            elif ready is tap:
+                hold_back(True, os.read(tap, _LARGEST_FRAME))
+            elif not (data := card.recv(_LARGEST_FRAME)):
+                card = None
+            else:
+                received += data
+                while len(received) >= _FRAME_LENGTH.size:
+                    length, = _FRAME_LENGTH.unpack_from(received)
+                    if len(received) < _FRAME_LENGTH.size + length:
+                        break
+                    hold_back(False, received[_FRAME_LENGTH.size:_FRAME_LENGTH.size + length])
+                    received = received[_FRAME_LENGTH.size + length:]
+        while held and held[0][0] <= time.monotonic():
+            _, to_card, frame = held.pop(0)
+            if not to_card:
+                os.write(tap, frame)
+            elif card:
+                try:
+                    card.sendall(_FRAME_LENGTH.pack(len(frame)) + frame)
+                except OSError:
+                    card = None
+
+
+if __name__ == "__main__":
+    arguments = argparse.ArgumentParser(description="The poor link, inside the namespace.")
+    arguments.add_argument("cable")
+    arguments.add_argument("loss", type=float)
+    arguments.add_argument("hold", type=float)
+    arguments.add_argument("seed", type=int)
+    given = arguments.parse_args()
+    _carry(given.cable, given.loss, given.hold, given.seed)

@@ -9,7 +9,7 @@ from pathlib import Path
 from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
 from tests.e2e.network import switch_stack_on
-from tests.e2e.real_servers import WEB, RealServers
+from tests.e2e.real_servers import WEB, PoorLink, RealServers
 from tests.e2e.test_boot import NO_TIMEOUT, boot_order
 from tools.virtual_board import SAMPLE_LOADER
 
@@ -179,3 +179,18 @@ def test_a_boot_uri_from_the_http_boot_page_boots_and_a_failed_download_leads_to
         choose(machine, entries, "UEFI HTTP")
         assert machine.wait_for(r"boot file fetched: (.*)", NETWORK_PATIENCE)[1] != "success"
         assert machine.wait_for("loader started: (.*)")[1] == "disk"
+
+
+def test_ipxe_and_its_loader_come_over_a_link_that_holds_and_loses_frames(machine, tmp_path):
+    with RealServers(tmp_path / "servers", boot_file="snponly.efi", ipxe_boot_file=f"{WEB}/boot.ipxe",
+                     link=PoorLink()) as servers:
+        shutil.copy(SNPONLY, servers.tftp / "snponly.efi")
+        (servers.www / "boot.ipxe").write_text(IPXE_SCRIPT)
+        serve_loader(servers, "iPXE over a poor link")
+        servers.connect(machine.hardware)
+        switch_stack_on(machine)
+        machine.variables.set("Timeout", b"\0\0")
+        machine.power_on()
+        machine.wait_for(f"option started: {PXE_IPV4}")
+        assert machine.wait_for("loader started: (.*)", NETWORK_PATIENCE)[1] == "iPXE over a poor link"
+        assert servers.frames_lost > 0
