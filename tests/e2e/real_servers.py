@@ -33,6 +33,7 @@ from tools.virtual_board import build_setting
 
 NEEDED = {"ip": "iproute2", "dnsmasq": "dnsmasq-base", "nginx": "nginx"}
 ROUTER_ADDRESS, BOARD_ADDRESS, PREFIX = "192.168.77.1", "192.168.77.50", 24
+ROUTER_ADDRESS_6, BOARD_ADDRESS_6, PREFIX_6 = "fd28::1", "fd28::50", 64
 TAP = "board0"
 WEB = f"http://{ROUTER_ADDRESS}"
 # What a firmware's PXE client says it is, in DHCP's client-architecture option.
@@ -118,6 +119,7 @@ class RealServers(UpdateFiles):
             self._inside("ip", "tuntap", "add", "dev", TAP, "mode", "tap")
             self._inside("ip", "address", "add", f"{ROUTER_ADDRESS}/{PREFIX}", "dev", TAP)
             self._inside("ip", "address", "add", f"{self.fallback_dns}/32", "dev", TAP)
+            self._inside("ip", "-6", "address", "add", f"{ROUTER_ADDRESS_6}/{PREFIX_6}", "dev", TAP, "nodad")
             self._inside("ip", "link", "set", TAP, "up")
             self._start_dnsmasq()
             self._start_nginx()
@@ -184,6 +186,9 @@ class RealServers(UpdateFiles):
                    f"--dhcp-boot=tag:uefi,tag:!ipxe,{self.boot_file}"]
         if self.ipxe_boot_file:
             options.append(f"--dhcp-boot=tag:ipxe,{self.ipxe_boot_file}")
+        # Over IPv6 the file is named by its address.
+        options += [f"--dhcp-range={BOARD_ADDRESS_6},{BOARD_ADDRESS_6},{PREFIX_6},1h",
+                    f"--dhcp-option=option6:bootfile-url,tftp://[{ROUTER_ADDRESS_6}]/{self.boot_file}"]
         return options
 
     def _start_link(self):

@@ -2,8 +2,8 @@
 option with a web address, against Debian's nginx."""
 
 import re
-import struct
 import shutil
+import struct
 from pathlib import Path
 
 from tests.e2e import setup_screens as setup
@@ -30,6 +30,17 @@ def serve_loader(servers, name):
     (servers.www / "name.txt").write_text(name)
 
 
+def serve_ipxe(servers, name):
+    """iPXE for PXE clients, then the loader, which says `name`, for iPXE."""
+    shutil.copy(SNPONLY, servers.tftp / "snponly.efi")
+    (servers.www / "boot.ipxe").write_text(IPXE_SCRIPT)
+    serve_loader(servers, name)
+
+
+def ipxe_servers(folder, link=None):
+    return RealServers(folder, boot_file="snponly.efi", ipxe_boot_file=f"{WEB}/boot.ipxe", link=link)
+
+
 def boot_menu(machine):
     """Opens F8's menu at the power-on screen, and returns its entries."""
     machine.wait_for("waiting for hot keys")
@@ -54,10 +65,8 @@ def shows_only_console_text(screen):
 
 
 def test_the_pxe_entry_starts_ipxe_from_the_boot_menu_and_goes_when_switched_off(machine, tmp_path):
-    with RealServers(tmp_path / "servers", boot_file="snponly.efi", ipxe_boot_file=f"{WEB}/boot.ipxe") as servers:
-        shutil.copy(SNPONLY, servers.tftp / "snponly.efi")
-        (servers.www / "boot.ipxe").write_text(IPXE_SCRIPT)
-        serve_loader(servers, "iPXE")
+    with ipxe_servers(tmp_path / "servers") as servers:
+        serve_ipxe(servers, "iPXE")
         servers.connect(machine.hardware)
         switch_stack_on(machine)
         machine.variables.set("Timeout", NO_TIMEOUT)
@@ -182,11 +191,8 @@ def test_a_boot_uri_from_the_http_boot_page_boots_and_a_failed_download_leads_to
 
 
 def test_ipxe_and_its_loader_come_over_a_link_that_holds_and_loses_frames(machine, tmp_path):
-    with RealServers(tmp_path / "servers", boot_file="snponly.efi", ipxe_boot_file=f"{WEB}/boot.ipxe",
-                     link=PoorLink()) as servers:
-        shutil.copy(SNPONLY, servers.tftp / "snponly.efi")
-        (servers.www / "boot.ipxe").write_text(IPXE_SCRIPT)
-        serve_loader(servers, "iPXE over a poor link")
+    with ipxe_servers(tmp_path / "servers", PoorLink()) as servers:
+        serve_ipxe(servers, "iPXE over a poor link")
         servers.connect(machine.hardware)
         switch_stack_on(machine)
         machine.variables.set("Timeout", b"\0\0")
@@ -194,3 +200,16 @@ def test_ipxe_and_its_loader_come_over_a_link_that_holds_and_loses_frames(machin
         machine.wait_for(f"option started: {PXE_IPV4}")
         assert machine.wait_for("loader started: (.*)", NETWORK_PATIENCE)[1] == "iPXE over a poor link"
         assert servers.frames_lost > 0
+
+
+def test_the_ipv6_entry_starts_ipxe_over_ipv6(machine, tmp_path):
+    with ipxe_servers(tmp_path / "servers") as servers:
+        serve_ipxe(servers, "iPXE, fetched over IPv6")
+        servers.connect(machine.hardware)
+        switch_stack_on(machine)
+        setup.preset(machine, "NetworkStackVar", ipv4Boot=0, ipv6Boot=1)
+        machine.variables.set("Timeout", b"\0\0")
+        machine.power_on()
+        machine.wait_for(f"option started: {PXE_IPV6}")
+        assert machine.wait_for("loader started: (.*)", NETWORK_PATIENCE)[1] == "iPXE, fetched over IPv6"
+        assert re.search(r"sent \S+/snponly\.efi to fd28::", (servers.folder / "dnsmasq.log").read_text())
