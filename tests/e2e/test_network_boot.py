@@ -6,6 +6,8 @@ import shutil
 import struct
 from pathlib import Path
 
+import pytest
+
 from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
 from tests.e2e.network import switch_stack_on
@@ -149,8 +151,10 @@ def http_option_number(machine):
     raise AssertionError("no option of the HTTP Boot page")
 
 
-def test_a_boot_uri_from_the_http_boot_page_boots_and_a_failed_download_leads_to_the_next_entry(machine, tmp_path):
-    with RealServers(tmp_path / "servers") as servers:
+@pytest.mark.parametrize("link", [None, PoorLink()], ids=["a good link", "a poor link"])
+def test_a_boot_uri_from_the_http_boot_page_boots_and_a_failed_download_leads_to_the_next_entry(machine, tmp_path,
+                                                                                                 link):
+    with RealServers(tmp_path / "servers", link=link) as servers:
         serve_loader(servers, "unused")
         servers.connect(machine.hardware)
         switch_stack_on(machine)
@@ -188,6 +192,7 @@ def test_a_boot_uri_from_the_http_boot_page_boots_and_a_failed_download_leads_to
         choose(machine, entries, "UEFI HTTP")
         assert machine.wait_for(r"boot file fetched: (.*)", NETWORK_PATIENCE)[1] != "success"
         assert machine.wait_for("loader started: (.*)")[1] == "disk"
+        assert servers.frames_lost > 0 if link else servers.frames_lost == 0
 
 
 def test_ipxe_and_its_loader_come_over_a_link_that_holds_and_loses_frames(machine, tmp_path):
