@@ -118,6 +118,9 @@ def test_the_network_entries_follow_the_switches_and_keep_their_place(machine):
     assert restart() == ["SATA drive: SYSTEM", "UEFI Shell"]
     setup.preset(machine, "NetworkStackVar", enabled=1)
     assert restart() == ["SATA drive: SYSTEM", PXE_IPV4, PXE_IPV6, "UEFI Shell"]
+    # A drive that comes later goes in front of the network.
+    machine.add_stick(bootable("stick"), label="STICK")
+    assert restart() == ["SATA drive: SYSTEM", "USB drive: STICK", PXE_IPV4, PXE_IPV6, "UEFI Shell"]
 
     # The Boot tab offers them too, to boot at once.
     setup.enter_advanced_mode(machine)
