@@ -56,6 +56,10 @@ void ReselectLegacyGroup() {
   if (number) engine::SetVariableAs(engine::kLegacyGroupVariable, *number);
 }
 
+uint16_t DefaultIdOf(const engine::VariableSet& defaults) {
+  return &defaults == &engine::MfgDefaultVariables() ? kManufacturingDefaultId : kStandardDefaultId;
+}
+
 void LoadControlDefault(const ControlRecord& control, const engine::VariableSet& defaults) {
   // The sets hold a password as it was when they were built, which it may no longer be.
   if (!control.op || control.type == ControlType::Password) return;
@@ -64,9 +68,10 @@ void LoadControlDefault(const ControlRecord& control, const engine::VariableSet&
   }
   if (control.varOffset == kNoVarOffset || engine::IsAmong(kKeptByDefaults, control.variable)) return;
   // A default that the form computes is in no set: it depends on the values of the moment.
-  if (control.computedDefault) {
-    const Bytes computed = EvaluateDefaultValueExpression(control);
-    if (!computed.empty()) WorkingVariables().Write(control.variable, control.varOffset, computed);
+  const std::optional<Bytes> computed =
+      control.computedDefault ? EvaluateDefaultValueExpression(control, DefaultIdOf(defaults)) : std::nullopt;
+  if (computed) {
+    if (!computed->empty()) WorkingVariables().Write(control.variable, control.varOffset, *computed);
     return;
   }
 
