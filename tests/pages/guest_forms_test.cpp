@@ -168,6 +168,30 @@ TEST_F(GuestFormsTest, ALinkOpensUnlessItsDriverRefusesIt) {
   }
 }
 
+TEST_F(GuestFormsTest, APageThatItsDriverPublishesAgainAsItOpensIsBuiltAndShownOnce) {
+  driver.onCallback = [&](forms::FormDriver::Call call) {
+    if (call.question == Guest::Question::GuardedLink && call.action == efi::BrowserAction::Changing) {
+      auto* database = Locate<efi::HiiDatabase>();
+      const auto* list = reinterpret_cast<const efi::PackageListHeader*>(Guest::PackageList().data());
+      EXPECT_EQ(database->UpdatePackageList(database, handle, list), Status::Success);
+    }
+    return Status::Success;
+  };
+  InSendForm([&] {
+    const auto shown = [&] {
+      return std::count_if(firmware.log.begin(), firmware.log.end(), [](const std::string& line) {
+        return line.starts_with("page shown: Guest Driver\\Second");
+      });
+    };
+    OpenRow(u"Guarded Link");
+    RunFor(50ms);
+    EXPECT_TRUE(firmware.Logged("forms changed"));
+    EXPECT_TRUE(Shows(u"Guest Driver\\Second Form"));
+    EXPECT_EQ(shown(), 1);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"Guest Driver\\Second Form")) << "the focus on the page's first row";
+  });
+}
+
 TEST_F(GuestFormsTest, RunsLeaveNothingBehindAndDoNotNest) {
   const auto visit = [&] {
     OpenRow(u"More");
