@@ -22,6 +22,7 @@ class Hardware:
     diagnostics: Path
     disks: list[Path] = field(default_factory=list)
     sticks: list[Path] = field(default_factory=list)
+    read_only_sticks: set[Path] = field(default_factory=set)  # Write-protected, as by a stick's switch.
     resolution: tuple[int, int] = (1024, 768)  # The one that the display prefers.
     tablet: bool = True
     network_cards: list[str] = field(default_factory=list)  # The QEMU backend of each.
@@ -96,7 +97,8 @@ def qemu_command(hardware):
                     "-device", f"ide-hd,drive=disk{index},bus=sata.{index},model=Virtual Disk {index + 1},"
                                f"serial=QM{index + 1:05}"]
     for index, stick in enumerate(hardware.sticks):
-        command += ["-drive", f"if=none,id=medium{index},format=raw,file={_escaped(stick)}",
+        command += ["-drive", f"if=none,id=medium{index},format=raw,file={_escaped(stick)}"
+                              + ",readonly=on" * (stick in hardware.read_only_sticks),
                     "-device", f"usb-storage,id=stick{index},drive=medium{index},removable=on"]
     for index, backend in enumerate(hardware.network_cards):
         command += ["-netdev", f"{backend},id=card{index}", "-device", f"virtio-net-pci,netdev=card{index},romfile="]
