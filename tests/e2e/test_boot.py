@@ -171,6 +171,25 @@ def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_va
     assert machine.variables.get("Boot0021") == gone
 
 
+def test_three_disks_are_each_named_after_a_connector_of_their_own(machine):
+    options = {}
+    for number in (1, 2, 3):
+        disk = machine.add_disk(bootable(f"system {number}"))
+        options[0x20 + number] = load_option(f"System {number}", file_on_partition(disk, r"\EFI\BOOT\BOOTX64.EFI"))
+    set_boot_options(machine, options)
+    setup.prepare_advanced_mode(machine)
+    machine.power_on()
+
+    machine.wait_for("waiting for hot keys")
+    machine.press("f8")
+    machine.wait_for("menu shown: Please select boot device:")
+    machine.press_each("end", "enter")
+    machine.wait_for("setup ready")
+    assert sorted(re.findall("^boot option named: (.*)$", machine.diagnostics, re.MULTILINE)) == [
+        "System 1 (SATA6G_5: Virtual Disk 1)", "System 2 (SATA6G_6: Virtual Disk 2)",
+        "System 3 (SATA6G_1: Virtual Disk 3)"]
+
+
 def debian_kernel():
     """Debian's kernel (package linux-image-amd64), an EFI application as it stands. Its install makes the link in /
     only where it is set to."""
