@@ -101,7 +101,7 @@ def test_a_form_applied_or_left_from_changing_is_stored_with_the_new_value_and_a
     # The form's check sees the new value, and keeps the user on the form with it.
     machine.skip_diagnostics()
     setup.focus_row(machine, "Applied")
-    machine.press_each("6", "0")
+    machine.press_read("6", "0")
     machine.press("enter")
     machine.wait_for("box shown: Inconsistency error: Applied must not be above 50.")
     setup.wait_for_dialog(machine)

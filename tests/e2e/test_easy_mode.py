@@ -125,7 +125,7 @@ def choose_language(machine, shown, language):
     machine.click(*LANGUAGE_BUTTON)
     machine.wait_for("language list shown")
     steps = LANGUAGES.index(language) - LANGUAGES.index(shown)
-    machine.press_each(*["down" if steps > 0 else "up"] * abs(steps), "enter")
+    machine.press_read(*["down" if steps > 0 else "up"] * abs(steps), "enter")
     assert machine.wait_for("language set: (.*)")[1] == language
     machine.move(*PARKED_POINTER)
 

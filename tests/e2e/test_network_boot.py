@@ -53,7 +53,7 @@ def boot_menu(machine):
 
 
 def choose(machine, entries, name):
-    machine.press_each(*["down"] * entries.index(name))
+    machine.press_read(*["down"] * entries.index(name))
     machine.press("enter")
 
 
