@@ -11,7 +11,7 @@ from tools.virtual_board import FIRMWARE
 
 OPTIMIZE_ALL, CPU_FAN, CHASSIS_FAN_1 = (196, 256), (179, 297), (184, 332)
 SILENT, TURBO, FULL_SPEED, MANUAL = (412, 583), (497, 583), (582, 583), (667, 583)
-MANUAL_BUTTON = (MANUAL[0] - 30, MANUAL[1] - 12, MANUAL[0] + 30, MANUAL[1] + 12)
+MANUAL_STOP = (MANUAL[0] - 30, MANUAL[1] - 12, MANUAL[0] + 30, MANUAL[1] + 12)
 DC_SWITCH, FAN_OFF = (426, 213), (774, 604)
 UNDO, APPLY = (368, 676), (692, 676)
 GRAPH = (304, 233, 850, 522)
@@ -59,10 +59,10 @@ def test_a_preset_and_a_dragged_curve_are_stored_and_the_fans_follow_them(machin
 
     machine.click(*CHASSIS_FAN_1)
     choose(machine, DC_SWITCH, "fan 2 set to preset 0")
-    # The manual curve is drawn in the pass after the one that logs the preset, with the button's new state.
-    button = machine.screenshot().crop(MANUAL_BUTTON)
+    # The manual curve is drawn in the pass after the one that logs the preset, with the slider's knob on Manual.
+    stop = machine.screenshot().crop(MANUAL_STOP)
     choose(machine, MANUAL, "fan 2 set to preset 3")
-    machine.wait_for_screen(lambda screen: screen.crop(MANUAL_BUTTON) != button, "the manual preset shown")
+    machine.wait_for_screen(lambda screen: screen.crop(MANUAL_STOP) != stop, "the knob on Manual")
     curve = machine.settled_screen().crop(GRAPH)
     machine.drag(on_graph(*LOWER_POINT), on_graph(*DRAGGED_LOWER_POINT))
     machine.wait_for_screen(lambda screen: screen.crop(GRAPH) != curve, "the dragged point")
