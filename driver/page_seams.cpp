@@ -3,6 +3,7 @@
 #include "engine/boot/setup_seams.h"
 #include "forms/browser/setup_screens.h"
 #include "forms/ifr/package_changes.h"
+#include "netupdate/usb_copy.h"
 #include "pages/advanced/page_navigation.h"
 #include "pages/board/easy_mode_page.h"
 #include "pages/board/fan_tuning_page.h"
@@ -13,6 +14,7 @@
 #include "pages/screen_stack.h"
 #include "pages/theme/common_styles.h"
 #include "pages/tools/screen_capture.h"
+#include "pages/tools/staged_update.h"
 #include "ui/application.h"
 #include "ui/widgets/pointer_overlay.h"
 #include "ui/widgets/widget_host.h"
@@ -67,6 +69,11 @@ class WidgetHost final : public ui::IWidgetHost {
   void RefreshFirstStateImage() override { pages::RefreshFirstStateImage(); }
 };
 
+class FirmwareImageCheck final : public netupdate::FirmwareImageCheck {
+ public:
+  bool Passes(ByteSpan image) override { return pages::StagedUpdate::PassesResidentCheck(image); }
+};
+
 }  // namespace
 
 void BindPageSeams() {
@@ -75,6 +82,7 @@ void BindPageSeams() {
   Seam<forms::FormPageViews>::Bind<FormPageViews>();
   Seam<ui::IMainLoopClient>::Bind<MainLoop>();
   Seam<ui::IWidgetHost>::Bind<WidgetHost>();
+  Seam<netupdate::FirmwareImageCheck>::Bind<FirmwareImageCheck>();
   ui::BindPointerOverlay();
   // Not a seam, but what the pages' widgets start from.
   ui::SetWidgetColors(pages::style::kWidgetColors);

@@ -72,6 +72,7 @@ Status Attach(Station& station, efi::Handle controller, const efi::CableAddressI
   if (!table) return Status::Success;
   // The count is another driver's, and so is the pointer that it counts.
   if (table->routeTableSize != 0 && !table->routes) return Status::InvalidParameter;
+  if (table->routeTableSize > efi::kMostRoutes) return Status::InvalidParameter;
   station.routes.assign(table->routes, table->routes + table->routeTableSize);
   return Status::Success;
 }
@@ -176,7 +177,11 @@ Status EFIAPI HTTP_Connect(efi::NetHttpProtocol*, efi::Handle controller, const 
 std::string DescribeFailure(Status status, uint16_t statusCode) {
   if (status == Status::NotFound) return "HTTP status " + std::to_string(statusCode);
   if (status == Status::Unsupported) return "a body in a coding that was not asked for";
-  if (status == Status::BadBufferSize) return "a head or a body too large";
+  if (status == Status::BadBufferSize) return "a head, a body or a trailer too large";
+  if (status == Status::Aborted)
+    return "a server that sent less than " + std::to_string(kProgressFloor >> 10) + " KiB in " +
+           std::to_string(kProgressWindow / 1s) + " s";
+  if (status == Status::NoMedia) return "a link that was lost";
   if (status == Status::ProtocolError) return "an answer that is not HTTP";
   if (status == Status::InvalidParameter) return "a host or a path that the request cannot carry";
   if (status == Status::Timeout) return "a server fallen silent";
@@ -232,11 +237,13 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
     if (!unzipped) session->failure = DescribeUnzipFailure(unzipped.status());
     ZipMember member = TRY(std::move(unzipped));
     SetUsbCopyFileName(std::u16string(kRootFolder) + member.name);
-    copyAllowed = IsFirmwareImageName(member.name);
     contents = std::move(member.contents);
+    // A user's own file of that name is replaced only by an image that the flash tool would take.
+    copyAllowed = copyToUsb && IsFirmwareImageName(member.name) && PassesFlashToolChecks(contents);
   }
   if (copyToUsb && copyAllowed) CopyFileToUSB(State().usbCopyFileName.fileName, contents);
-  if (copyToUsb && !copyAllowed) Log("{}: no firmware image, copied to no drive", State().usbCopyFileName.fileName);
+  if (copyToUsb && !copyAllowed)
+    Log("{}: no firmware image that the flash tool takes, copied to no drive", State().usbCopyFileName.fileName);
   *size = contents.size();
   *file = contents.Release().release();
   return Status::Success;
@@ -306,6 +313,10 @@ void CloseDnsInstance() { State().dnsSession.reset(); }
 
 const UpdateIndex& IndexOf(const efi::HttpInstance& instance) {
   return static_cast<const HttpSession&>(instance).index;
+}
+
+std::string_view PppoeFailureOf(const efi::PPPOEService& service) {
+  return static_cast<const PppoeService&>(service).failure();
 }
 
 std::string_view RequestFailureOf(const efi::HttpInstance& instance) {
