@@ -2,13 +2,15 @@
 the test's own that holds nothing else: the card is a tap device there, and the board runs inside it too.
 
 Each of the two kinds of file, the index and the images, is sent in one of three ways: with its length, in chunks, or
-up to the end of the connection.
+up to the end of the connection. Between the card and the tap there may be a link of the test's own
+(`tests/e2e/link_relay.py`), which drops or holds chosen DHCP messages.
 """
 
 import itertools
 import os
 import shutil
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -67,7 +69,9 @@ class RealServers(UpdateFiles):
     """The router's address serves DHCP, DNS and HTTP; so does the build's fallback DNS server, which exists only in
     this namespace."""
 
-    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH):
+    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, dhcp=True, drop=(), hold=()):
+        """`drop` and `hold` are rules of the link relay, such as "DISCOVER:1" and "OFFER:2"; without any, the card is
+        the tap device itself. Without `dhcp`, dnsmasq serves only DNS."""
         if missing := missing_for_real_servers():
             pytest.fail("The tests against real servers need " + ", ".join(missing) + ".", pytrace=False)
         self.folder = Path(folder)
@@ -78,6 +82,10 @@ class RealServers(UpdateFiles):
         self.fallback_dns = build_setting("FALLBACK_DNS_SERVER")
         self._servers = []
         self._ways = index_way, image_way
+        self._dhcp = dhcp
+        self._relay_rules = [*(("--drop", rule) for rule in drop), *(("--hold", rule) for rule in hold)]
+        self.relay_log = self.folder / "relay.log"
+        self._relay_socket = self.folder / "relay.socket"
 
     def __enter__(self):
         self._run("ip", "netns", "add", self.namespace)
@@ -89,6 +97,8 @@ class RealServers(UpdateFiles):
             self._inside("ip", "link", "set", TAP, "up")
             self._start_dnsmasq()
             self._start_nginx()
+            if self._relay_rules:
+                self._start_relay()
         except BaseException:
             self.__exit__()
             raise
@@ -102,8 +112,22 @@ class RealServers(UpdateFiles):
 
     def connect(self, hardware):
         """Gives the board its network card, with the board inside the namespace."""
-        hardware.network_cards.append(f"tap,ifname={TAP},script=no,downscript=no")
+        if self._relay_rules:
+            hardware.network_cards.append(f"stream,server=off,addr.type=unix,addr.path={self._relay_socket}")
+        else:
+            hardware.network_cards.append(f"tap,ifname={TAP},script=no,downscript=no")
         hardware.network_namespace = self.namespace
+
+    @property
+    def relayed(self):
+        """What the link relay has dropped and held, in its own words."""
+        return self.relay_log.read_text().splitlines()[1:] if self.relay_log.exists() else []
+
+    @property
+    def dhcp_log(self):
+        """dnsmasq's lines about DHCP."""
+        log = self.folder / "dnsmasq.log"
+        return [line for line in log.read_text().splitlines() if "DHCP" in line] if log.exists() else []
 
     @property
     def requests(self):
@@ -123,8 +147,9 @@ class RealServers(UpdateFiles):
         self._serve(log, "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
                     "--bind-interfaces", f"--interface={TAP}", "--except-interface=lo", "--user=root",
                     f"--pid-file={self.folder}/dnsmasq.pid", f"--dhcp-leasefile={self.folder}/dnsmasq.leases",
-                    f"--dhcp-range={BOARD_ADDRESS},{BOARD_ADDRESS},255.255.255.0,1h",
-                    f"--dhcp-option=option:router,{ROUTER_ADDRESS}", f"--dhcp-option=option:dns-server,{ROUTER_ADDRESS}",
+                    *([f"--dhcp-range={BOARD_ADDRESS},{BOARD_ADDRESS},255.255.255.0,1h",
+                       f"--dhcp-option=option:router,{ROUTER_ADDRESS}",
+                       f"--dhcp-option=option:dns-server,{ROUTER_ADDRESS}"] if self._dhcp else []),
                     *(f"--address=/{host}/{ROUTER_ADDRESS}" for host in sorted(hosts)),
                     "--log-queries", "--log-dhcp", f"--log-facility={log}")
         self._await(lambda: log.exists() and "started" in log.read_text(), "dnsmasq", log)
@@ -138,6 +163,16 @@ class RealServers(UpdateFiles):
         self._await(lambda: (self.folder / "nginx.pid").exists() or server.poll() is not None, "nginx", errors)
         if server.poll() is not None:
             raise RuntimeError(f"nginx did not start: {errors.read_text() if errors.exists() else ''}")
+
+    def _start_relay(self):
+        relay = Path(__file__).with_name("link_relay.py")
+        rules = [part for rule in self._relay_rules for part in rule]
+        server = self._serve(self.folder / "relay.output", sys.executable, str(relay), "--tap", TAP, "--socket",
+                             str(self._relay_socket), "--log", str(self.relay_log), *rules)
+        self._await(lambda: self.relay_log.exists() or server.poll() is not None, "the link relay",
+                    self.folder / "relay.output")
+        if server.poll() is not None:
+            raise RuntimeError(f"the link relay did not start: {(self.folder / 'relay.output').read_text()}")
 
     def _serve(self, output, *command):
         with open(output, "w") as out:

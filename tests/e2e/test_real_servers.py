@@ -2,6 +2,7 @@
 bodies that come in chunks or up to the end of the connection."""
 
 import subprocess
+import time
 
 import pytest
 
@@ -72,3 +73,36 @@ def test_a_zip_of_a_folder_leads_to_the_new_firmware_however_the_files_are_sent(
         assert stick.read("UPDATE.CAP") == update
         assert set(servers.lookups) == {build_setting("UPDATE_HOST")}
         assert len(servers.requests) >= 2
+
+
+# dnsmasq pings an address before it offers it, so its first offer comes about 3 s after the DISCOVER.
+@pytest.mark.parametrize("drop, hold, relayed", [
+    (["DISCOVER:1"], [], "dropped DHCPDISCOVER from the board"),
+    ([], ["OFFER:2"], "held DHCPOFFER for 2.0 s"),
+], ids=["first DISCOVER lost", "OFFER held 2 s"])
+def test_a_lost_or_late_dhcp_offer_still_leads_to_the_new_firmware(machine, tmp_path, drop, hold, relayed):
+    update = UPDATE.read_bytes()
+    with RealServers(tmp_path / "servers", drop=drop, hold=hold) as servers:
+        servers.connect(machine.hardware)
+        servers.publish(update_version(), zipped_from_a_folder(tmp_path, update))
+        stick = update_to_the_new_firmware(machine, servers, "dhcp_" + relayed.split()[0])
+        assert relayed in servers.relayed
+        assert any("DHCPACK" in line for line in servers.dhcp_log)
+        assert stick.read("UPDATE.CAP") == update
+
+
+def test_without_a_dhcp_server_cable_mode_ends_with_connection_failed(machine, tmp_path):
+    with RealServers(tmp_path / "servers", dhcp=False) as servers:
+        servers.connect(machine.hardware)
+        servers.publish(update_version(), zipped_from_a_folder(tmp_path, UPDATE.read_bytes()))
+        start(machine)
+        machine.press_each("enter", "enter")
+        asked = time.monotonic()
+        machine.wait_for("connection to .*: no DHCP offer within 28 s$", timeout=120)
+        waited = time.monotonic() - asked
+        machine.wait_for("online update ended: no connection")
+        machine.wait_for("online update page shown: result")
+        look(machine, "real_servers_no_dhcp")
+        # The board's clock, not ours, counts the 30 s; ours only sees that they were not cut short.
+        print(f"gave up on DHCP after {waited:.1f} s")
+        assert waited > 25 and not servers.requests
