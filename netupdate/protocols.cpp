@@ -229,8 +229,9 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
   *file = nullptr;
   *size = 0;
   HttpSession* session = TRY(Current(State().httpSession, self->instance));
-  PoolBuffer contents = TRY(HTTP_GET(*session, host, path, kLargestUpdateFile));
+  // Before anything else: a download that fails must not leave the last member's name in the table.
   SetUsbCopyFileName(kArchiveCopyName);
+  PoolBuffer contents = TRY(HTTP_GET(*session, host, path, kLargestUpdateFile));
   bool copyAllowed = true;
   if (unzip) {
     auto unzipped = UnzipFirstMember(contents, kLargestUpdateFile);

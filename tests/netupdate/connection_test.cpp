@@ -156,6 +156,9 @@ TEST_F(ConnectionTest, TheFileNameTableNamesTheCopyAndOnlyAnImageIsCopied) {
     EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), entry) << member;
     EXPECT_EQ(stick.Files().size(), copied ? 1u : 0u) << member;
   }
+  network.responses.erase(Network::kImagePath);
+  EXPECT_FALSE(connection.Download(kOffered));
+  EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), u"\\Download.zip") << "a failed download names nothing";
 }
 
 TEST_F(ConnectionTest, AVariableChoosesTheAlternateServer) {
