@@ -60,8 +60,8 @@ void PppLink::Tick() {
 }
 
 void PppLink::AdvancePhase() {
-  // The password is kept for as long as the session may need it: CHAP challenges again while the link is up, and a
-  // peer that negotiates the link anew (RFC 1661 allows it in Opened) asks for PAP again.
+  // The password is kept until the link fails or the session ends: CHAP challenges again while the link is up, and a
+  // peer that negotiates the link anew (RFC 1661 allows it in Opened) is owed PAP again.
   if (HasFailed()) return authentication_.ForgetPassword();
   if (lcp_.state() != Negotiation::State::Opened) {
     authentication_.Reset();

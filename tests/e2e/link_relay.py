@@ -6,10 +6,15 @@ Runs inside the servers' network namespace, where it opens the tap device; QEMU 
 written to its log as it happens:
 
     python3 link_relay.py --tap board0 --socket PATH --log PATH [--drop DISCOVER:1] [--hold OFFER:2.0]
+                          [--delay 0.25] [--lose-every 10]
+
+`--delay` holds every frame, each way, for that many seconds; `--lose-every N` drops every Nth frame of each way.
 """
 
 import argparse
 import fcntl
+import heapq
+import itertools
 import os
 import select
 import socket
@@ -54,7 +59,7 @@ def dhcp_message_type(frame):
 
 
 class Relay:
-    def __init__(self, tap, path, log, drops, holds):
+    def __init__(self, tap, path, log, drops, holds, delay=0.0, lose_every=0):
         self._tap = os.open("/dev/net/tun", os.O_RDWR)
         fcntl.ioctl(self._tap, _TUNSETIFF, struct.pack("16sH", tap.encode(), _IFF_TAP | _IFF_NO_PI))
         self._listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -65,6 +70,12 @@ class Relay:
         self._holds = dict(holds)  # Message type: seconds.
         self._board = None
         self._sending = threading.Lock()
+        self._delay, self._lose_every = delay, lose_every
+        self._counts = {"from the board": 0, "to the board": 0}
+        self._due = []  # (time, order, send, frame): what is on its way.
+        self._order = itertools.count()
+        self._arrived = threading.Condition()
+        threading.Thread(target=self._deliver, daemon=True).start()
         self._log.write("relay ready\n")
 
     def run(self):
@@ -77,7 +88,7 @@ class Relay:
                 while length := stream.read(_LENGTH.size):
                     frame = stream.read(*_LENGTH.unpack(length))
                     if not self._dropped(frame, "from the board"):
-                        os.write(self._tap, frame)
+                        self._send_later(self._delay, self._to_tap, frame)
             with self._sending:
                 self._board = None
 
@@ -90,17 +101,37 @@ class Relay:
                 continue
             if kind in self._holds:
                 self._log.write(f"held DHCP{kind} for {self._holds[kind]} s\n")
-                threading.Timer(self._holds[kind], self._to_board, [frame]).start()
-            else:
-                self._to_board(frame)
+            self._send_later(self._delay + self._holds.get(kind, 0), self._to_board, frame)
 
     def _dropped(self, frame, direction):
         kind = dhcp_message_type(frame)
+        self._counts[direction] += 1
+        if self._lose_every and self._counts[direction] % self._lose_every == 0:
+            self._log.write(f"lost frame {self._counts[direction]} {direction}" + (f", DHCP{kind}" if kind else "") + "\n")
+            return True
         if kind is None or self._drops.get(kind, 0) == 0:
             return False
         self._drops[kind] -= 1
         self._log.write(f"dropped DHCP{kind} {direction}\n")
         return True
+
+    def _send_later(self, delay, send, frame):
+        if not delay:
+            return send(frame)
+        with self._arrived:
+            heapq.heappush(self._due, (time.monotonic() + delay, next(self._order), send, frame))
+            self._arrived.notify()
+
+    def _deliver(self):
+        while True:
+            with self._arrived:
+                while not self._due or self._due[0][0] > time.monotonic():
+                    self._arrived.wait(self._due[0][0] - time.monotonic() if self._due else None)
+                _, _, send, frame = heapq.heappop(self._due)
+            send(frame)
+
+    def _to_tap(self, frame):
+        os.write(self._tap, frame)
 
     def _to_board(self, frame):
         with self._sending:
@@ -125,8 +156,11 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--drop", action="append", default=[], type=lambda value: _rule(value, int))
     parser.add_argument("--hold", action="append", default=[], type=lambda value: _rule(value, float))
+    parser.add_argument("--delay", type=float, default=0.0)
+    parser.add_argument("--lose-every", type=int, default=0)
     arguments = parser.parse_args()
-    Relay(arguments.tap, arguments.socket, arguments.log, arguments.drop, arguments.hold).run()
+    Relay(arguments.tap, arguments.socket, arguments.log, arguments.drop, arguments.hold, arguments.delay,
+          arguments.lose_every).run()
 
 
 if __name__ == "__main__":

@@ -69,9 +69,11 @@ class RealServers(UpdateFiles):
     """The router's address serves DHCP, DNS and HTTP; so does the build's fallback DNS server, which exists only in
     this namespace."""
 
-    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, dhcp=True, drop=(), hold=()):
-        """`drop` and `hold` are rules of the link relay, such as "DISCOVER:1" and "OFFER:2"; without any, the card is
-        the tap device itself. Without `dhcp`, dnsmasq serves only DNS."""
+    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, dhcp=True, drop=(), hold=(), delay=0.0,
+                 lose_every=0):
+        """`drop`, `hold`, `delay` and `lose_every` are the link relay's (`tests/e2e/link_relay.py`), such as
+        "DISCOVER:1" and "OFFER:2"; without any, the card is the tap device itself. Without `dhcp`, dnsmasq serves
+        only DNS."""
         if missing := missing_for_real_servers():
             pytest.fail("The tests against real servers need " + ", ".join(missing) + ".", pytrace=False)
         self.folder = Path(folder)
@@ -83,7 +85,9 @@ class RealServers(UpdateFiles):
         self._servers = []
         self._ways = index_way, image_way
         self._dhcp = dhcp
-        self._relay_rules = [*(("--drop", rule) for rule in drop), *(("--hold", rule) for rule in hold)]
+        self._relay_rules = [*(("--drop", rule) for rule in drop), *(("--hold", rule) for rule in hold),
+                             *([("--delay", str(delay))] if delay else []),
+                             *([("--lose-every", str(lose_every))] if lose_every else [])]
         self.relay_log = self.folder / "relay.log"
         self._relay_socket = self.folder / "relay.socket"
 

@@ -1,5 +1,5 @@
 """The online update against Debian's dnsmasq and nginx in cable mode, down to the reset into the new firmware, with
-bodies that come in chunks or up to the end of the connection."""
+bodies that come in chunks or up to the end of the connection, and on links that lose, delay and hold packets."""
 
 import subprocess
 import time
@@ -106,3 +106,21 @@ def test_without_a_dhcp_server_cable_mode_ends_with_connection_failed(machine, t
         # The board's clock, not ours, counts the 30 s; ours only sees that they were not cut short.
         print(f"gave up on DHCP after {waited:.1f} s")
         assert waited > 25 and not servers.requests
+
+
+# Half the round trip each way. Every tenth frame of each way is a loss of 10 %, which may hit any message of DHCP, DNS
+# or TCP; the relay's log names the DHCP ones.
+@pytest.mark.parametrize("delay, lose_every", [(0.25, 0), (0.15, 10)], ids=["500 ms path", "10 % loss on 300 ms"])
+def test_a_slow_or_lossy_link_still_brings_the_new_firmware(machine, tmp_path, delay, lose_every):
+    with RealServers(tmp_path / "servers", delay=delay, lose_every=lose_every) as servers:
+        servers.connect(machine.hardware)
+        servers.publish(update_version(), zipped_from_a_folder(tmp_path, UPDATE.read_bytes()))
+        start(machine)
+        machine.press_each("enter", "enter")
+        assert machine.wait_for("update offered: (.*)", timeout=180)[1].endswith(f"-{update_version()}.ZIP")
+        machine.wait_for("online update page shown: download")
+        look(machine, f"real_servers_slow_{int(delay * 2000)}_ms")
+        machine.press("enter")
+        machine.wait_for("update downloaded", timeout=600)
+        machine.wait_for(r"box shown: .*Download successfully!")
+        assert not lose_every or any(line.startswith("lost frame") for line in servers.relayed)
