@@ -48,12 +48,17 @@ class GrowingBody {
 
 Status ProgressFloor::Start() {
   window_ = TRY(Event::Deadline(kProgressWindow));
-  counted_ = 0;
+  counted_ = unlooked_ = 0;
   return Status::Success;
 }
 
 Status ProgressFloor::Count(uint64_t bytes) {
   counted_ += bytes;
+  unlooked_ += bytes;
+  // A window that has had its floor needs a look at its timer only once in a floor's worth, so a fast download pays
+  // for one event check in many segments.
+  if (counted_ >= kProgressFloor && unlooked_ < kProgressFloor) return Status::Success;
+  unlooked_ = 0;
   if (!window_.Check()) return Status::Success;
   if (counted_ < kProgressFloor) return Status::Aborted;
   counted_ = 0;

@@ -29,7 +29,8 @@ class ProgressFloor {
 
  private:
   Event window_;
-  uint64_t counted_ = 0;
+  uint64_t counted_ = 0;   // In this window.
+  uint64_t unlooked_ = 0;  // Since the timer was last looked at.
 };
 
 class HttpClient {

@@ -49,7 +49,11 @@ Status ReplaceFile(efi::Handle volume, std::u16string_view name, ByteSpan conten
 
 void CopyFileToUSB(std::u16string_view name, ByteSpan contents) {
   for (efi::Handle volume : HandlesWith(efi::SimpleFileSystem::kGuid)) {
-    if (IsUsbDrive(volume)) Log("{} copied to a USB drive: {}", name, ReplaceFile(volume, name, contents));
+    if (!IsUsbDrive(volume)) continue;
+    const Status copied = ReplaceFile(volume, name, contents);
+    if (Succeeded(copied)) Log("{} copied to a USB drive", name);
+    if (copied == Status::VolumeFull) Log("{} not copied to a USB drive: the drive is full", name);
+    if (Failed(copied) && copied != Status::VolumeFull) Log("{} not copied to a USB drive: {}", name, copied);
   }
 }
 

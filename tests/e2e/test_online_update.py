@@ -128,12 +128,12 @@ def test_every_failure_ends_on_the_result_page_with_its_cause_flashes_nothing_an
 USERS_FILE = bytes(range(256)) * 4096  # 1 MiB of the user's own.
 
 
-@pytest.mark.parametrize("what, refused, stick_megabytes, outcome", [
-    ("refused by the flash tool", True, 64, "Selected file is not a UEFI BIOS!"),
-    ("too large for the stick", False, 4, "Download successfully!"),
+@pytest.mark.parametrize("what, refused, stick_megabytes, copy, outcome", [
+    ("refused by the flash tool", True, 64, "copied to no drive", "Selected file is not a UEFI BIOS!"),
+    ("too large for the stick", False, 4, "not copied to a USB drive: the drive is full", "Download successfully!"),
 ])
 def test_a_refused_image_or_a_full_stick_leaves_the_users_file_byte_for_byte(machine, internet, what, refused,
-                                                                           stick_megabytes, outcome):
+                                                                           stick_megabytes, copy, outcome):
     stick = machine.add_stick({"UPDATE.CAP": USERS_FILE}, megabytes=stick_megabytes)
     code = machine.hardware.code.read_bytes()
     member = b"no firmware" * 20_000 if refused else UPDATE.read_bytes()
@@ -142,6 +142,7 @@ def test_a_refused_image_or_a_full_stick_leaves_the_users_file_byte_for_byte(mac
     machine.press_each("enter", "enter")
     machine.wait_for("online update page shown: download", timeout=120)
     machine.press("enter")
+    machine.wait_for(rf"^\\UPDATE.CAP: .*{copy}$|^\\UPDATE.CAP {copy}$", timeout=120)
     machine.wait_for("update downloaded", timeout=120)
     machine.wait_for(f"box shown: .*{outcome}")
     look(machine, "users_file_" + what.replace(" ", "_"))
