@@ -6,9 +6,10 @@ Runs inside the servers' network namespace, where it opens the tap device; QEMU 
 written to its log as it happens:
 
     python3 link_relay.py --tap board0 --socket PATH --log PATH [--drop DISCOVER:1] [--hold OFFER:2.0]
-                          [--delay 0.25] [--lose-every 10]
+                          [--delay 0.25] [--loss 0.05 --seed 28] [--lose-every 10]
 
-`--delay` holds every frame, each way, for that many seconds; `--lose-every N` drops every Nth frame of each way.
+`--delay` holds every frame, each way, for that many seconds; `--loss` loses each frame with that chance, from a
+sequence that the seed fixes; `--lose-every N` loses every Nth frame of each way.
 """
 
 import argparse
@@ -16,6 +17,7 @@ import fcntl
 import heapq
 import itertools
 import os
+import random
 import select
 import socket
 import struct
@@ -59,7 +61,7 @@ def dhcp_message_type(frame):
 
 
 class Relay:
-    def __init__(self, tap, path, log, drops, holds, delay=0.0, lose_every=0):
+    def __init__(self, tap, path, log, drops, holds, delay=0.0, loss=0.0, seed=0, lose_every=0):
         self._tap = os.open("/dev/net/tun", os.O_RDWR)
         fcntl.ioctl(self._tap, _TUNSETIFF, struct.pack("16sH", tap.encode(), _IFF_TAP | _IFF_NO_PI))
         self._listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -70,7 +72,8 @@ class Relay:
         self._holds = dict(holds)  # Message type: seconds.
         self._board = None
         self._sending = threading.Lock()
-        self._delay, self._lose_every = delay, lose_every
+        self._delay, self._loss, self._lose_every = delay, loss, lose_every
+        self._chance = random.Random(seed)
         self._counts = {"from the board": 0, "to the board": 0}
         self._due = []  # (time, order, send, frame): what is on its way.
         self._order = itertools.count()
@@ -106,7 +109,8 @@ class Relay:
     def _dropped(self, frame, direction):
         kind = dhcp_message_type(frame)
         self._counts[direction] += 1
-        if self._lose_every and self._counts[direction] % self._lose_every == 0:
+        lost = self._lose_every and self._counts[direction] % self._lose_every == 0
+        if lost or (self._loss and self._chance.random() < self._loss):
             self._log.write(f"lost frame {self._counts[direction]} {direction}" + (f", DHCP{kind}" if kind else "") + "\n")
             return True
         if kind is None or self._drops.get(kind, 0) == 0:
@@ -157,10 +161,12 @@ def main():
     parser.add_argument("--drop", action="append", default=[], type=lambda value: _rule(value, int))
     parser.add_argument("--hold", action="append", default=[], type=lambda value: _rule(value, float))
     parser.add_argument("--delay", type=float, default=0.0)
+    parser.add_argument("--loss", type=float, default=0.0)
+    parser.add_argument("--seed", type=int, default=0)
     parser.add_argument("--lose-every", type=int, default=0)
     arguments = parser.parse_args()
     Relay(arguments.tap, arguments.socket, arguments.log, arguments.drop, arguments.hold, arguments.delay,
-          arguments.lose_every).run()
+          arguments.loss, arguments.seed, arguments.lose_every).run()
 
 
 if __name__ == "__main__":

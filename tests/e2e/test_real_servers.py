@@ -6,7 +6,7 @@ import time
 
 import pytest
 
-from tests.e2e.real_servers import IN_CHUNKS, ROUTER_ADDRESS, UP_TO_CLOSE, WITH_LENGTH, RealServers
+from tests.e2e.real_servers import IN_CHUNKS, ROUTER_ADDRESS, UP_TO_CLOSE, WITH_LENGTH, PoorLink, RealServers
 from tests.e2e.test_online_update import UPDATE, look, open_flash_tool, start
 from tools.network.update_server import update_version
 from tools.virtual_board import build_setting
@@ -82,7 +82,7 @@ def test_a_zip_of_a_folder_leads_to_the_new_firmware_however_the_files_are_sent(
 ], ids=["first DISCOVER lost", "OFFER held 2 s"])
 def test_a_lost_or_late_dhcp_offer_still_leads_to_the_new_firmware(machine, tmp_path, drop, hold, relayed):
     update = UPDATE.read_bytes()
-    with RealServers(tmp_path / "servers", drop=drop, hold=hold) as servers:
+    with RealServers(tmp_path / "servers", link=PoorLink(loss=0, hold=0, dhcp_drops=drop, dhcp_holds=hold)) as servers:
         servers.connect(machine.hardware)
         servers.publish(update_version(), zipped_from_a_folder(tmp_path, update))
         stick = update_to_the_new_firmware(machine, servers, "dhcp_" + relayed.split()[0])
@@ -112,7 +112,7 @@ def test_without_a_dhcp_server_cable_mode_ends_with_connection_failed(machine, t
 # or TCP; the relay's log names the DHCP ones.
 @pytest.mark.parametrize("delay, lose_every", [(0.25, 0), (0.15, 10)], ids=["500 ms path", "10 % loss on 300 ms"])
 def test_a_slow_or_lossy_link_still_brings_the_new_firmware(machine, tmp_path, delay, lose_every):
-    with RealServers(tmp_path / "servers", delay=delay, lose_every=lose_every) as servers:
+    with RealServers(tmp_path / "servers", link=PoorLink(loss=0, hold=delay, lose_every=lose_every)) as servers:
         servers.connect(machine.hardware)
         servers.publish(update_version(), zipped_from_a_folder(tmp_path, UPDATE.read_bytes()))
         start(machine)
@@ -123,4 +123,4 @@ def test_a_slow_or_lossy_link_still_brings_the_new_firmware(machine, tmp_path, d
         machine.press("enter")
         machine.wait_for("update downloaded", timeout=600)
         machine.wait_for(r"box shown: .*Download successfully!")
-        assert not lose_every or any(line.startswith("lost frame") for line in servers.relayed)
+        assert (servers.frames_lost > 0) == bool(lose_every)
