@@ -200,6 +200,8 @@ Result<PoolBuffer> HTTP_GET(HttpSession& session, const char* host, const char* 
   if (!host || !path) return Status::InvalidParameter;
   auto body = session.client.Get(host, path, sizeLimit);
   session.failure = body ? "" : DescribeFailure(body.status(), session.client.statusCode());
+  // The link under the IP stack is lost only when a PPPoE session ends, which knows why.
+  if (body.status() == Status::NoMedia && State().pppoeService) session.failure = State().pppoeService->failure();
   Log("GET {}: {}", path, body ? "success" : session.failure);
   if (body || body.status() == Status::ConnectionFin || body.status() == Status::OutOfResources) return body;
   return efi::kHttpFailure;

@@ -92,6 +92,11 @@ Status UpdateConnection::ConnectUpdateNetwork(const ConnectionMethod& method) {
   return connected;
 }
 
+// The link under the IP stack is lost only when a PPPoE session ends, which knows why.
+std::string UpdateConnection::LinkLost() const {
+  return pppoe_ ? std::string(PppoeFailureOf(*pppoe_)) : "the network link was lost";
+}
+
 Status UpdateConnection::Explain(Status status, std::string cause) {
   if (Failed(status)) failure_ = std::move(cause);
   return status;
@@ -169,7 +174,8 @@ Status UpdateConnection::ReachServer(Link link) {
   TRY(net_.http->HTTPInit(net_.http, &instance, link.address, link.subnetMask));
   if (const Status connected = net_.http->HTTPConnect(net_.http, controller, routes, instance); Failed(connected)) {
     net_.http->Disconnect(net_.http, instance);
-    return Explain(connected, DescribeConnectFailure(connected, Addresses().remoteIp));
+    return Explain(connected,
+                   connected == Status::NoMedia ? LinkLost() : DescribeConnectFailure(connected, Addresses().remoteIp));
   }
   http_ = net_.http->instance = net_.download->instance = instance;
   return Status::Success;
@@ -186,7 +192,7 @@ Status UpdateConnection::LookUpServer(const Link& link, const efi::CableAddressI
     TRY(net_.dns->DNSInit(net_.dns, &instance, link.subnetMask));
     TRY(net_.dns->DNSConnect(net_.dns, controller, routes, instance));
     found = net_.dns->GetIPbyName(net_.dns, instance, host_.c_str());
-    Explain(found, DescribeLookupFailure(found, host_, Addresses().dnsServer));
+    Explain(found, found == Status::NoMedia ? LinkLost() : DescribeLookupFailure(found, host_, Addresses().dnsServer));
     Log("lookup at {}: {}", Ipv4Text(Addresses().dnsServer), Failed(found) ? failure_ : "success");
   }
   return found;

@@ -76,6 +76,7 @@ class UpdateConnection {
   Status LookUpServer(const Link& link, const efi::CableAddressInfo* routes);
   // Notes the cause of a failure, which the next step's would otherwise replace.
   Status Explain(Status status, std::string cause);
+  std::string LinkLost() const;
   template <typename Attempt>
   auto OnEitherInterface(const std::vector<efi::Handle>& controllers, Attempt attempt) -> decltype(attempt(0));
 

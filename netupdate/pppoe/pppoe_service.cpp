@@ -36,19 +36,11 @@ std::string_view LoginText(const char (&field)[efi::PppoeConfigData::kLongestLog
 }
 
 std::string DescribeSessionFailure(Stage stage, PppLink::State link) {
-  switch (link) {
-    case PppLink::State::LoginRefused:
-      return "authentication refused";
-    case PppLink::State::LcpFailed:
-      return "no link agreed with the access concentrator";
-    case PppLink::State::IpcpFailed:
-      return "no IP address from the access concentrator";
-    case PppLink::State::Up:
-      return "";
-    case PppLink::State::Negotiating:
-      break;
-  }
+  if (link == PppLink::State::LoginRefused) return "authentication refused";
   if (stage != Stage::Session) return "PPPoE session ended by the concentrator";
+  if (link == PppLink::State::LcpFailed) return "no link agreed with the access concentrator";
+  if (link == PppLink::State::IpcpFailed) return "no IP address from the access concentrator";
+  if (link == PppLink::State::Up) return "";
   return "no answer from the access concentrator within " + std::to_string(kSessionLimit / 1s) + " s of the login";
 }
 
@@ -181,7 +173,9 @@ void PppoeService::Withdraw() {
   if (!published_) return;
   std::exchange(published_, nullptr)->valid = false;
   SetLinkLost(true);
-  Log("PPPoE session ended");
+  // A session that was up ends by the concentrator's PADT, or because the link failed under it.
+  failure_ = DescribeSessionFailure(discovery_->state(), link_->state());
+  Log("PPPoE session ended: {}", failure_);
 }
 
 }  // namespace netupdate

@@ -24,7 +24,7 @@ class PppoeService : public efi::PPPOEService {
   // InvalidParameter when the login is refused, Unsupported or Timeout when the link does not come up otherwise.
   Result<PppAddresses> OpenSession();
 
-  // Why Discover or OpenSession failed, in words; empty before a failure.
+  // Why Discover or OpenSession failed, or the session ended, in words; empty before.
   std::string_view failure() const { return failure_; }
 
  private:

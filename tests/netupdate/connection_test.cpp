@@ -606,6 +606,7 @@ TEST_F(PppoeTest, PadtEndsADownloadAtOnceAndTheNextConnectionWorks) {
   network.responses[Network::kImagePath].resize(5000);
   firmware.clock.After(1s, [this] { Send(PppoeCode::Padt, ""); });
   EXPECT_FALSE(connection.Download(kOffered));
+  EXPECT_THAT(firmware.log, testing::Contains("download of NEW.ZIP: PPPoE session ended by the concentrator"));
   EXPECT_LT(firmware.clock.Now(), 2s);
   EXPECT_FALSE(Locate<efi::VelmoraPppoeData>()->valid);
   EXPECT_EQ(Dial(), Status::Success);
