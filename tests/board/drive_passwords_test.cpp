@@ -90,14 +90,17 @@ class DrivePasswordTest : public ConsoleTest {
 TEST_F(DrivePasswordTest, DrivesAreCountedAndNamed) {
   disks.emplace_back(3);
   disks.emplace_back(4).tellsPort = false;
-  disks.emplace_back(5).Security().bus = efi::DriveBus{9};
+  efi::DriveSecurity& ofAnotherBus = disks.emplace_back(5).Security();
+  const efi::DriveName nameOfItsOwn{"eng", u"Other Bus Disk  "};
+  ofAnotherBus.bus = efi::DriveBus{9};
+  ofAnotherBus.device = &nameOfItsOwn;
   RegisterDriveSecurityNotify();
   const auto name = [](size_t index) {
     return engine::GetHiiString(engine::OwnHiiHandle(), UpdateDriveSecurityVariable(index));
   };
   EXPECT_EQ(name(0), u"P3:ABC");
   EXPECT_EQ(name(1), u"HDD1:ABC");
-  EXPECT_EQ(name(2), u"HDD2:");
+  EXPECT_EQ(name(2), u"HDD2:Other Bus Disk");
   EXPECT_EQ(UpdateDriveSecurityVariable(3), 0);
   EXPECT_EQ(Page().count, 3);
   EXPECT_EQ(HandlesWith(efi::kDriveUnlockHandled), HandlesWith(efi::kDriveUnlockRequest));
