@@ -111,7 +111,7 @@ efi::StringId UpdateDriveSecurityVariable(size_t index) {
   const DriveSecurityVariable state = ReadDriveSecurityStatus();
   PutInWorkingCopy(state);
   // Once setup has handed over, the variable is locked until the next reset: the page shows the drive as it is, and
-  // the user learns that its stored state is another's.
+  // the user is told that the stored state could not follow it.
   if (const Status stored = Store(state); Failed(stored)) engine::ReportSaveFailure(stored);
   return GetDriveDisplayName(index);
 }
