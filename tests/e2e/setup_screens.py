@@ -82,13 +82,15 @@ def open_tab(machine, title):
 
 
 def focus_row(machine, prompt):
-    """Goes down from the focused row to the first whose prompt matches the regular expression."""
+    """Goes down from the focused row to the first whose prompt matches the regular expression. Each step takes the
+    focus that its own key gave, not one that the page had before."""
+    focused = last(machine, "row focused")
     for _ in range(MOST_ROWS):
-        if re.fullmatch(prompt, last(machine, "row focused").strip()):
+        if re.fullmatch(prompt, focused.strip()):
             return
         machine.skip_diagnostics()
         machine.press("down")
-        machine.wait_for("row focused")
+        focused = machine.wait_for("^row focused: (.*)$")[1]
     raise AssertionError(f"no row /{prompt}/")
 
 
