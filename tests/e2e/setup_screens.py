@@ -114,6 +114,16 @@ def edit_row(machine, prompt, *keys):
     assert machine.wait_for("setting changed: .*: (.*)")[1] == "success"
 
 
+def boot_last_disk(machine):
+    """Starts the last disk of the Boot tab's override rows, the row above the shell's."""
+    open_tab(machine, "Boot")
+    machine.press("end")
+    machine.wait_for("row focused")
+    machine.press("up")
+    machine.wait_for("row focused")
+    machine.press("enter")
+
+
 def save_and_reset(machine):
     machine.press("f10")
     machine.wait_for("list shown: Save & reset")
