@@ -71,7 +71,14 @@ void ShowSecureBootViolationBox() {
       static_cast<uint32_t>(efi::BoxColor::Error), efi::BoxType::Custom, &button, 1, nullptr, 0, &answer, nullptr);
 }
 
-// Tells the user when the firmware refuses the image.
+// The firmware refuses an image at its load, or the image refuses to run once it has checked where it is.
+void TellOfRefusal(Status status) {
+  if (!IsSecureBootRefusal(status)) return;
+  const ScopedValue state(Engine().state, EngineState::GraphicalSetup);
+  ShowSecureBootViolationBox();
+  RepublishBootLogoNotDisplayed();
+}
+
 Result<efi::Handle> LoadImage(const DevicePath& path) {
   efi::Handle image = nullptr;
   const Status status = BootServices().LoadImage(true, ImageHandle(), path.raw(), nullptr, 0, &image);
@@ -79,11 +86,7 @@ Result<efi::Handle> LoadImage(const DevicePath& path) {
 
   // An image that may not start can have been loaded all the same.
   if (status == Status::SecurityViolation && image) BootServices().UnloadImage(image);
-  if (status == Status::SecurityViolation || status == Status::AccessDenied) {
-    const ScopedValue state(Engine().state, EngineState::GraphicalSetup);
-    ShowSecureBootViolationBox();
-    RepublishBootLogoNotDisplayed();
-  }
+  TellOfRefusal(status);
   return status;
 }
 
@@ -112,7 +115,11 @@ Result<efi::Handle> LoadWithRecovery(const DevicePath& optionPath) {
   const DevicePath path = TRY(ExpandHardDriveDevicePath(optionPath));
   Result<efi::Handle> image = LoadImage(path);
   if (!image && Succeeded(RepairDriverHealthForPath(path))) image = LoadImage(path);
-  return image ? image : LoadFromRemovableMedia(path);
+  if (image) return image;
+  Result<efi::Handle> fallback = LoadFromRemovableMedia(path);
+  // Where the device has no loader to fall back on, the refusal is what the caller is told.
+  const bool refused = IsSecureBootRefusal(image.status()) && fallback.status() == Status::NotFound;
+  return refused ? image : fallback;
 }
 
 void PrepareUefiBoot() {
@@ -166,6 +173,7 @@ Status BootUefi(const DevicePath& path, ByteSpan loadOptions, ReportFailure repo
     ForgetFlushedText();
     ClearConsole(kBrightText);
     MarkTextScreenDirty();
+    TellOfRefusal(status);
   }
   return status;
 }
@@ -208,13 +216,19 @@ Status StartFromFirstThatWorks(const Guid& protocol, const DevicePath& file) {
   for (const efi::Handle handle : HandlesWith(protocol)) {
     Result<DevicePath> path = DevicePath::Of(handle);
     if (!path) continue;
-    status = StartBootDevicePath(path->Append(file), {}, ReportFailure::No);
+    const Status attempt = StartBootDevicePath(path->Append(file), {}, ReportFailure::No);
+    // A file that was refused tells the caller more than the volumes without one.
+    if (Succeeded(attempt) || !IsSecureBootRefusal(status)) status = attempt;
     if (Succeeded(status)) break;
   }
   return status;
 }
 
 }  // namespace
+
+bool IsSecureBootRefusal(Status status) {
+  return status == Status::SecurityViolation || status == Status::AccessDenied;
+}
 
 Status StartBootDevicePath(const DevicePath& path, ByteSpan loadOptions, ReportFailure report) {
   const EngineState before = std::exchange(Engine().state, EngineState::Booting);
