@@ -8,6 +8,7 @@ from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
 from tests.e2e.test_boot import BUSYBOX, LINUX_KERNEL, initramfs
 from tools.disk_image import REMOVABLE_LOADER
+from tools.virtual_board import SAMPLE_LOADER
 
 SHIM = Path("/usr/lib/shim/shimx64.efi.signed")
 SIGNED_GRUB = Path("/usr/lib/grub/x86_64-efi-signed/grubx64.efi.signed")
@@ -74,3 +75,81 @@ def test_reset_secure_boot_keys_turns_it_on_and_debians_signed_chain_boots_while
     report = machine.wait_until(lambda: re.search("linux says: (.*)", serial.read_text(errors="replace")),
                                 "the kernel's report on the serial port", timeout=180)
     assert report[1].strip() == "secureboot: Secure boot enabled"
+
+
+# The value boxes of Boot › Secure Boot: "Secure Boot State" and "Platform Key (PK)".
+SECURE_BOOT_ROWS = (506, 160, 808, 225)
+
+
+def secure_boot_rows(machine):
+    """Boot › Secure Boot as it shows the state, from a tab of the advanced mode."""
+    setup.open_tab(machine, "Boot")
+    assert setup.open_page(machine, "Secure Boot") == "Boot\\Secure Boot"
+    rows = machine.settled_screen().crop(SECURE_BOOT_ROWS)
+    machine.press("esc")
+    machine.wait_for("page shown: Boot$")
+    return rows
+
+
+def test_a_key_deleted_by_the_base_firmwares_page_shows_on_the_boards_secure_boot_page_at_once(machine):
+    setup.enter_advanced_mode(machine)
+    switched_off = secure_boot_rows(machine)
+    reset_secure_boot_keys(machine)
+    setup.save_and_reset(machine)
+    setup.press_del(machine)
+    assert secure_boot_rows(machine) != switched_off, "Enabled and Installed"
+
+    open_secure_boot_configuration(machine)
+    setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
+    setup.open_page(machine, "Custom Secure Boot Options")
+    setup.open_page(machine, "PK Options")
+    # Opening it makes the driver publish its forms again.
+    machine.wait_for("forms changed")
+    machine.wait_for("page shown: .*PK Options$")
+    setup.focus_row(machine, "Delete Pk")
+    machine.skip_diagnostics()
+    machine.press("enter")
+    # The driver's own box on the text console asks, and deletes the key at once.
+    machine.wait_for_screen(lambda screen: screen.getpixel((300, 340)) == (0, 0, 0x98), "the driver's box")
+    machine.press("y")
+    machine.wait_for("box shown: Save & Exit Setup")
+    machine.press("right")
+    machine.press("enter")
+    machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "the box to close")
+    assert not machine.variables.get("PK")
+    for _ in range(3):
+        machine.press("esc")
+        machine.wait_for("page shown")
+    assert secure_boot_rows(machine) == switched_off, "Disabled and Not Installed"
+
+
+def test_under_secure_boot_a_refused_shell_is_said_from_the_boot_menu_and_from_the_tool_tab(machine):
+    machine.add_stick({"Shellx64.efi": SAMPLE_LOADER}, label="UNSIGNED")
+    setup.enter_advanced_mode(machine)
+    reset_secure_boot_keys(machine)
+    setup.save_and_reset(machine)
+
+    # The built-in shell is loaded, and refuses to run once it finds Secure Boot on.
+    machine.wait_for("waiting for hot keys")
+    machine.press("f8")
+    machine.wait_for("menu shown: Please select boot device:")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+    machine.wait_for("option started: UEFI Shell")
+    machine.wait_for("text box shown: Secure Boot Violation")
+    machine.press("enter")
+    machine.wait_for("text box closed: Secure Boot Violation")
+    assert machine.wait_for("option returned: UEFI Shell.*: (.*)")[1] == "error 26"
+
+    machine.reset()
+    setup.press_del(machine)
+    setup.open_tab(machine, "Tool")
+    for row, refusal in (("Launch Built-in EFI Shell", "it refuses to run"),
+                         ("Launch EFI Shell from USB Drives", "the firmware refuses to load it")):
+        setup.open_row(machine, row)
+        machine.wait_for("text box shown: Secure Boot Violation")
+        machine.press("enter")
+        machine.wait_for("box shown: WARNING: The Secure Boot is enabled to prevent untrusted operating systems")
+        setup.wait_for_dialog(machine)
+        machine.press("enter")
+        machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), f"the warning to close, {refusal}")
