@@ -19,5 +19,6 @@ struct HiiPopup {
   Status(EFIAPI* CreatePopup)(HiiPopup* self, PopupStyle style, PopupType type, HiiHandle handle, StringId message,
                               PopupSelection* selection);
 };
+static_assert(sizeof(HiiPopup) == 16);
 
 }  // namespace efi
