@@ -72,9 +72,9 @@ def test_reset_secure_boot_keys_turns_it_on_and_debians_signed_chain_boots_while
     machine.press("enter")
     machine.wait_for("text box closed: Secure Boot Violation")
     machine.wait_for("option started: USB drive: DEBIAN")
-    report = machine.wait_until(lambda: re.search("linux says: (.*)", serial.read_text(errors="replace")),
+    report = machine.wait_until(lambda: re.search(r"linux says: (.*?)\r?\n", serial.read_text(errors="replace")),
                                 "the kernel's report on the serial port", timeout=180)
-    assert report[1].strip() == "secureboot: Secure boot enabled"
+    assert report[1] == "secureboot: Secure boot enabled"
 
 
 # The value boxes of Boot › Secure Boot: "Secure Boot State" and "Platform Key (PK)".
