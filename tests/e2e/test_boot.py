@@ -230,6 +230,6 @@ def test_a_kernel_finds_one_whole_boot_logo_table_after_a_late_console(machine):
     machine.wait_for("late console: console control held back")
     machine.wait_for("late console: console control is back: success")
     machine.wait_for("option started: Linux")
-    report = machine.wait_until(lambda: re.search("logo tables: (.*)", serial.read_text(errors="replace")),
+    report = machine.wait_until(lambda: re.search(r"logo tables: (.*?)\r?\n", serial.read_text(errors="replace")),
                                 "the kernel's report on the serial port", timeout=120)
     assert report[1] == "[BGRT ] sum 0 status 1 at 307,140 image BM of 377050 bytes, declared 377050"
