@@ -49,8 +49,9 @@ std::optional<PopupLook> LookOf(efi::PopupStyle style) {
   return std::nullopt;
 }
 
-size_t RunTextBox(const std::u16string& title, const std::u16string& message, const PopupLook& look,
-                  std::span<const Str> buttons) {
+// A box that cannot be shown answers nothing, rather than the first button.
+Result<size_t> RunTextBox(const std::u16string& title, const std::u16string& message, const PopupLook& look,
+                          std::span<const Str> buttons) {
   std::vector<efi::StringId> ids;
   for (const Str button : buttons) ids.push_back(ToStringId(button));
   const engine::ExtendedMessageBox box{.title = title.c_str(),
@@ -60,7 +61,7 @@ size_t RunTextBox(const std::u16string& title, const std::u16string& message, co
                                        .buttons = ids.data(),
                                        .buttonCount = ids.size()};
   uint8_t answer = 0;
-  engine::Boxes().RunExtendedMessageBox(box, &answer, nullptr);
+  TRY(engine::Boxes().RunExtendedMessageBox(box, &answer, nullptr));
   return answer < buttons.size() ? answer : buttons.size() - 1;
 }
 
@@ -75,7 +76,7 @@ Status EFIAPI CreatePopup(efi::HiiPopup* self, efi::PopupStyle style, efi::Popup
   const std::u16string title = engine::GetHiiString(look->title);
   PopupDialogs* dialogs = Seam<PopupDialogs>::Get();
   std::optional<size_t> answer = dialogs ? dialogs->RunButtonBox(title, *text, buttons->texts) : std::nullopt;
-  if (!answer) answer = RunTextBox(title, *text, *look, buttons->texts);
+  if (!answer) answer = TRY(RunTextBox(title, *text, *look, buttons->texts));
   const size_t button = std::min(*answer, buttons->answers.size() - 1);
   Log("pop-up answered: {}", engine::GetHiiString(buttons->texts[button]));
   if (selection) *selection = buttons->answers[button];
