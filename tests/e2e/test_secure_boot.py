@@ -47,6 +47,7 @@ def reset_secure_boot_keys(machine):
     open_secure_boot_configuration(machine)
     setup.open_row(machine, "Reset Secure Boot Keys")
     machine.wait_for("box shown: NOTICE: Secure Boot Keys & databases will be initialized from defaults.")
+    setup.wait_for_dialog(machine)
     machine.press("enter")
     assert machine.wait_for("pop-up answered: (.*)")[1] == "Yes"
 
@@ -113,9 +114,10 @@ def test_a_key_deleted_by_the_base_firmwares_page_shows_on_the_boards_secure_boo
     machine.wait_for_screen(lambda screen: screen.getpixel((300, 340)) == (0, 0, 0x98), "the driver's box")
     machine.press("y")
     machine.wait_for("box shown: Save & Exit Setup")
-    machine.press("right")
+    setup.wait_for_dialog(machine)
+    machine.press_each("right")
     machine.press("enter")
-    machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "the box to close")
+    machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "Cancel to close the box")
     assert not machine.variables.get("PK")
     for _ in range(3):
         machine.press("esc")
