@@ -1,5 +1,7 @@
 #include "pages/screen_loan.h"
 
+#include "engine/graphics/screen.h"
+#include "engine/text/text_screen.h"
 #include "pages/screen_stack.h"
 #include "uefi/platform/pointer.h"
 #include "uefi/protocol.h"
@@ -18,6 +20,9 @@ ScreenLoan::ScreenLoan() : mode_(Graphics().mode->mode) {
     pointer->Stop(pointer);
     pointer->Flush(pointer);
   }
+  // The program starts on an empty screen: nothing of setup, its menus or the pointer stays under what it writes.
+  engine::ClearGraphicsScreen();
+  engine::ClearConsole();
 }
 
 ScreenLoan::~ScreenLoan() {

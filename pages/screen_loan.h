@@ -5,7 +5,7 @@
 
 namespace pages {
 
-// When it ends, the graphics mode is set back and the whole interface is painted again.
+// It starts with an empty screen. When it ends, the graphics mode is set back and the whole interface is painted again.
 class [[nodiscard]] ScreenLoan {
  public:
   ScreenLoan();

@@ -7,7 +7,9 @@
 #include "uefi/file.h"
 #include "uefi/load_option.h"
 #include "uefi/log.h"
+#include "uefi/platform/setup_variable.h"
 #include "uefi/protocol.h"
+#include "uefi/protocols/load_file.h"
 #include "uefi/protocols/loaded_image.h"
 
 namespace board {
@@ -57,6 +59,48 @@ Result<LoadOption> ShellOption(efi::Handle handle) {
   return OwnOption(u"UEFI Shell", TRY(DevicePath::Of(handle)).AppendNode(efi::FirmwareFileNode{kShellFile}));
 }
 
+// The network card's boot over each protocol has a handle of its own, whose path ends in that protocol's node.
+struct NetworkBoot {
+  efi::NodeKind protocol;
+  const char16_t* name;
+  uint8_t efi::NetworkStackVariable::*offered;
+};
+
+constexpr NetworkBoot kNetworkBoots[] = {
+    {efi::kIpv4Node, u"PXE over IPv4", &efi::NetworkStackVariable::ipv4Boot},
+    {efi::kIpv6Node, u"PXE over IPv6", &efi::NetworkStackVariable::ipv6Boot},
+};
+
+std::u16string MacAddressText(const efi::MacAddressNode& node) {
+  constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  constexpr unsigned kBitsPerDigit = 4;
+  std::u16string text;
+  for (size_t i = 0; i < efi::MacAddressNode::kEthernetAddressSize; ++i) {
+    if (i) text += u':';
+    text += kDigits[node.address[i] >> kBitsPerDigit];
+    text += kDigits[node.address[i] & ((1u << kBitsPerDigit) - 1)];
+  }
+  return text;
+}
+
+Result<LoadOption> NetworkOption(efi::Handle handle, const efi::NetworkStackVariable& settings) {
+  DevicePath path = TRY(DevicePath::Of(handle));
+  const std::vector<DevicePathNode> nodes = path.Nodes();
+  if (nodes.size() < 2) return Status::Unsupported;
+  const auto boot = std::find_if(std::begin(kNetworkBoots), std::end(kNetworkBoots),
+                                 [&](const NetworkBoot& boot) { return boot.protocol == nodes.back().kind; });
+  const auto card = nodes[nodes.size() - 2].As<efi::MacAddressNode>();
+  if (boot == std::end(kNetworkBoots) || !card || !(settings.*boot->offered)) return Status::Unsupported;
+  return OwnOption(boot->name + (u": " + MacAddressText(*card)), std::move(path));
+}
+
+bool IsNetworkPath(const DevicePath& path) { return path.Contains(efi::MacAddressNode::kKind); }
+
+bool IsShellPath(const DevicePath& path) {
+  const auto file = path.Find<efi::FirmwareFileNode>();
+  return file && file->name == kShellFile;
+}
+
 std::vector<LoadOption> FindBootable() {
   std::vector<LoadOption> found;
   for (const efi::Handle handle : HandlesWith(efi::SimpleFileSystem::kGuid)) {
@@ -65,6 +109,12 @@ std::vector<LoadOption> FindBootable() {
   // A stick that happens to be plugged in does not get ahead of the drives.
   std::stable_partition(found.begin(), found.end(),
                         [](const LoadOption& option) { return !option.path.Contains(efi::UsbNode::kKind); });
+  const auto network = ReadStored<efi::NetworkStackVariable>();
+  if (network && network->enabled) {
+    for (const efi::Handle handle : HandlesWith(efi::LoadFile::kGuid)) {
+      if (auto option = NetworkOption(handle, *network)) found.push_back(std::move(*option));
+    }
+  }
   for (const efi::Handle handle : HandlesWith(efi::FirmwareVolume2::kGuid)) {
     if (auto option = ShellOption(handle)) found.push_back(std::move(*option));
   }
@@ -86,10 +136,12 @@ class StoredOptions {
     return std::any_of(options_.begin(), options_.end(), [&](const auto& entry) { return entry.second.path == path; });
   }
 
+  // A drive that was switched off by the user stays until it comes back; a network boot that was switched off in the
+  // settings goes.
   void RemoveOwnExcept(std::span<const LoadOption> present) {
     std::erase_if(options_, [&](const auto& entry) {
       const LoadOption& option = entry.second;
-      if (option.furtherPaths != OwnMark() || !option.IsActive()) return false;
+      if (option.furtherPaths != OwnMark() || (!option.IsActive() && !IsNetworkPath(option.path))) return false;
       if (std::any_of(present.begin(), present.end(), [&](auto& other) { return other.path == option.path; }))
         return false;
       std::erase(order_, entry.first);
@@ -103,22 +155,31 @@ class StoredOptions {
     const ListedVariable variable = OptionVariable(kBootOptionPrefix, number);
     if (Failed(WriteVariable(variable.id(), kPersistentRuntime, SerializeLoadOption(option)))) return;
     std::erase(order_, number);
-    order_.insert(PlaceForNewOption(), number);
+    order_.insert(PlaceForNewOption(option), number);
     options_[number] = option;
   }
 
   void WriteOrder() const { WriteVariable(kBootOrder, kPersistentRuntime, ElementBytes(order_)); }
 
  private:
-  // Behind the last active option, unless that is the shell: nothing behind the shell would boot by itself.
-  std::vector<uint16_t>::iterator PlaceForNewOption() {
+  // Drives come first, then the network, and the shell last: nothing behind the shell would boot by itself.
+  enum class Rank { Drive, Network, Shell };
+
+  static Rank RankOf(const LoadOption& option) {
+    if (IsShellPath(option.path)) return Rank::Shell;
+    return IsNetworkPath(option.path) ? Rank::Network : Rank::Drive;
+  }
+
+  // Behind the last active option, unless active options of a later rank end the order: then in front of them.
+  std::vector<uint16_t>::iterator PlaceForNewOption(const LoadOption& added) {
+    auto inFront = order_.end();
     for (auto place = order_.end(); place != order_.begin(); --place) {
       const auto before = options_.find(place[-1]);
       if (before == options_.end() || !before->second.IsActive()) continue;
-      const auto file = before->second.path.Find<efi::FirmwareFileNode>();
-      return file && file->name == kShellFile ? place - 1 : place;
+      if (RankOf(before->second) <= RankOf(added)) return inFront == order_.end() ? place : inFront;
+      inFront = place - 1;
     }
-    return order_.begin();
+    return inFront == order_.end() ? order_.begin() : inFront;
   }
 
   std::map<uint16_t, LoadOption> options_;

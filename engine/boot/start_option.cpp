@@ -1,5 +1,7 @@
 #include "engine/boot/start_option.h"
 
+#include <algorithm>
+
 #include "engine/base/announce.h"
 #include "engine/base/engine_state.h"
 #include "engine/boot/boot_devices.h"
@@ -22,6 +24,7 @@
 #include "uefi/protocol.h"
 #include "uefi/protocols/block_io.h"
 #include "uefi/protocols/file_system.h"
+#include "uefi/protocols/load_file.h"
 #include "uefi/protocols/loaded_image.h"
 #include "uefi/scope.h"
 
@@ -79,9 +82,11 @@ void TellOfRefusal(Status status) {
   RepublishBootLogoNotDisplayed();
 }
 
-Result<efi::Handle> LoadImage(const DevicePath& path) {
+// With a source, the path only says where the image came from.
+Result<efi::Handle> LoadImage(const DevicePath& path, ByteSpan source = {}) {
   efi::Handle image = nullptr;
-  const Status status = BootServices().LoadImage(true, ImageHandle(), path.raw(), nullptr, 0, &image);
+  const Status status = BootServices().LoadImage(true, ImageHandle(), path.raw(),
+                                                 source.empty() ? nullptr : source.data(), source.size(), &image);
   if (Succeeded(status)) return image;
 
   // An image that may not start can have been loaded all the same.
@@ -111,11 +116,44 @@ Result<efi::Handle> LoadFromRemovableMedia(const DevicePath& path) {
   return LoadImage(file.AppendFilePath(kRemovableMediaFile));
 }
 
+Result<Buffer> FetchFile(efi::LoadFile& device, const DevicePath& path) {
+  size_t size = 0;
+  const Status asked = device.Load(&device, path.raw(), true, &size, nullptr);
+  if (asked != Status::BufferTooSmall) return Failed(asked) ? asked : Status::NotFound;
+  // An empty file is no image.
+  if (size == 0) return Status::NotFound;
+  Buffer file = TRY(Buffer::Allocate(size));
+  TRY(device.Load(&device, path.raw(), true, &size, file.data()));
+  file.Truncate(size);
+  return file;
+}
+
+// A network card's boot driver sits on a path that ends in an empty URI node, and fetches whatever address the
+// option's own URI node names. An option whose path starts at its URI node may be fetched by any card.
+Result<efi::Handle> LoadFromUri(const DevicePath& path) {
+  const std::vector<DevicePathNode> nodes = path.Nodes();
+  const auto uri = std::find_if(nodes.begin(), nodes.end(), [](auto& node) { return node.kind == efi::kUriNode; });
+  if (uri == nodes.end()) return Status::NotFound;
+  const DevicePath card = path.First(uri - nodes.begin());
+  Result<efi::Handle> image = Status::NotFound;
+  for (const efi::Handle handle : HandlesWith(efi::LoadFile::kGuid)) {
+    const Result<DevicePath> own = DevicePath::Of(handle);
+    if (!own || own->empty() || own->Nodes().back().kind != efi::kUriNode) continue;
+    if (!card.empty() && own->First(own->Nodes().size() - 1) != card) continue;
+    const Result<Buffer> file = FetchFile(*ProtocolOn<efi::LoadFile>(handle), path);
+    Log("boot file fetched: {}", file.status());
+    image = file ? LoadImage(path, *file) : file.status();
+    if (image) break;
+  }
+  return image;
+}
+
 Result<efi::Handle> LoadWithRecovery(const DevicePath& optionPath) {
   const DevicePath path = TRY(ExpandHardDriveDevicePath(optionPath));
   Result<efi::Handle> image = LoadImage(path);
   if (!image && Succeeded(RepairDriverHealthForPath(path))) image = LoadImage(path);
   if (image) return image;
+  if (path.Contains(efi::kUriNode)) return LoadFromUri(path);
   Result<efi::Handle> fallback = LoadFromRemovableMedia(path);
   // Where the device has no loader to fall back on, the refusal is what the caller is told.
   const bool refused = IsSecureBootRefusal(image.status()) && fallback.status() == Status::NotFound;

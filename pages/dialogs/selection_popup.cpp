@@ -71,6 +71,7 @@ std::optional<size_t> RunSelectionPopup(std::u16string title, std::u16string hel
     return std::nullopt;
   }
   Log("menu shown: {}", title);
+  for (const std::u16string& entry : entries) Log("menu entry: {}", entry);
   std::optional<size_t> chosen;
   const PageTree tree = BuildDialogTree(0, kLayout);
   PageItemNode& popup = *tree;

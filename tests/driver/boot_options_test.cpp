@@ -5,6 +5,7 @@
 #include "tests/firmware/volume.h"
 #include "uefi/protocols/block_io.h"
 #include "uefi/protocols/driver_health.h"
+#include "uefi/protocols/load_file.h"
 
 namespace engine {
 namespace {
@@ -242,6 +243,66 @@ TEST_F(StartOptionTest, ABootFromANotificationRunsAtApplicationLevelAndComesBack
   EXPECT_EQ(firmware.clock.Priority(), efi::Tpl::Callback);
   EXPECT_EQ(Engine().state, before);
   EXPECT_EQ(firmware.clock.OpenEvents(), events);
+}
+
+// A network card's boot driver, on the card's path and an empty URI node: it fetches the files of its server.
+class UriBoot : public efi::LoadFile {
+ public:
+  UriBoot(fake::Handles& handles, const DevicePath& card, std::map<std::string, std::string> files)
+      : efi::LoadFile{Fetch}, files_(std::move(files)) {
+    (void)InstallProtocol(*static_cast<efi::LoadFile*>(this), handles.AddDevice(DevicePath(card).Append(Uri(""))));
+  }
+
+  static DevicePathNode Uri(std::string_view address) { return {efi::kUriNode, ElementBytes(address)}; }
+
+  std::vector<std::string> asked;
+
+ private:
+  static Status EFIAPI Fetch(efi::LoadFile* self, const efi::DevicePathHeader* raw, efi::Boolean bootPolicy,
+                             size_t* size, void* buffer) {
+    auto& boot = *static_cast<UriBoot*>(self);
+    const DevicePath path = *DevicePath::Copy(raw);
+    const DevicePathNode uri = path.Nodes().back();
+    const std::string address(uri.data.begin(), uri.data.end());
+    boot.asked.push_back(address);
+    EXPECT_TRUE(bootPolicy);
+    const auto file = boot.files_.find(address);
+    if (file == boot.files_.end()) return Status::NotFound;
+    const bool fits = buffer && *size >= file->second.size();
+    *size = file->second.size();
+    if (!fits) return Status::BufferTooSmall;
+    std::copy(file->second.begin(), file->second.end(), static_cast<char*>(buffer));
+    return Status::Success;
+  }
+
+  std::map<std::string, std::string> files_;
+};
+
+TEST_F(StartOptionTest, AnOptionWithAnAddressIsFetchedByTheCardOnItsPath) {
+  const auto card = [](uint8_t last) { return DevicePath().AppendNode(efi::MacAddressNode{{0x52, 0x54, 0, last}, 1}); };
+  UriBoot first(firmware.handles, card(1), {{"http://server/loader.efi", "first loader"}});
+  UriBoot second(firmware.handles, card(2),
+                 {{"http://server/loader.efi", "second loader"}, {"http://server/empty.efi", ""}});
+  firmware.images.onLoadFromMemory = [&](ByteSpan source) -> Result<fake::Images::Entry> {
+    const std::string name(source.begin(), source.end());
+    return [this, name](efi::LoadedImage&) {
+      trail.push_back(name);
+      return Status::Success;
+    };
+  };
+  Build();
+  const auto at = [&](DevicePath path, std::string_view address) { return Start(path.Append(UriBoot::Uri(address))); };
+
+  EXPECT_EQ(at(card(2), "http://server/loader.efi"), Status::Success);
+  EXPECT_EQ(at(card(2), "http://server/missing.efi"), Status::NotFound) << "the server's 404";
+  EXPECT_EQ(at(card(2), "http://server/empty.efi"), Status::NotFound);
+  EXPECT_EQ(at(card(3), "http://server/loader.efi"), Status::NotFound) << "no such card";
+  EXPECT_EQ(at(DevicePath(), "http://server/loader.efi"), Status::Success) << "a short form, which any card fetches";
+  EXPECT_THAT(trail, ElementsAre("second loader", "first loader"));
+  // Each is asked for the size, then for the file.
+  EXPECT_THAT(first.asked, ElementsAre("http://server/loader.efi", "http://server/loader.efi"));
+  EXPECT_THAT(second.asked, ElementsAre("http://server/loader.efi", "http://server/loader.efi",
+                                        "http://server/missing.efi", "http://server/empty.efi"));
 }
 
 }  // namespace

@@ -1,15 +1,29 @@
-"""Debian's DHCP and DNS server (dnsmasq) and web server (nginx) on the board's network card, in a network namespace of
-the test's own that holds nothing else: the card is a tap device there, and the board runs inside it too.
+"""Debian's DHCP, DNS and TFTP server (dnsmasq) and web server (nginx) on the board's network card, in a network
+namespace of the test's own that holds nothing else: the card is a tap device there, and the board runs inside it too.
 
 Each of the two kinds of file, the index and the images, is sent in one of three ways: with its length, in chunks, or
 up to the end of the connection.
+
+For a network boot, DHCP names a file of the TFTP folder to a firmware's PXE client, and iPXE, once that has started,
+gets a file of its own: the folder's name or an address on the web server.
+
+The card can also reach the tap device over a poor link, which holds every frame for a while and loses some: this
+module, run inside the namespace, carries the frames between the tap device and a socket that QEMU connects to.
 """
 
+import argparse
+import fcntl
 import itertools
 import os
+import random
+import select
 import shutil
+import socket
+import struct
 import subprocess
+import sys
 import time
+from dataclasses import dataclass
 from pathlib import Path
 
 import pytest
@@ -19,11 +33,24 @@ from tools.virtual_board import build_setting
 
 NEEDED = {"ip": "iproute2", "dnsmasq": "dnsmasq-base", "nginx": "nginx"}
 ROUTER_ADDRESS, BOARD_ADDRESS, PREFIX = "192.168.77.1", "192.168.77.50", 24
+ROUTER_ADDRESS_6, BOARD_ADDRESS_6, PREFIX_6 = "fd28::1", "fd28::50", 64
 TAP = "board0"
+WEB = f"http://{ROUTER_ADDRESS}"
+# What a firmware's PXE client says it is, in DHCP's client-architecture option.
+UEFI_X64_CLIENT = 7
 WITH_LENGTH, IN_CHUNKS, UP_TO_CLOSE = "with its length", "in chunks", "up to the close"
 STARTUP_SECONDS = 10
 
 _namespaces = itertools.count()
+_CHECKOUT = Path(__file__).resolve().parents[2]
+
+
+@dataclass
+class PoorLink:
+    """Each frame, either way, is lost with the chance `loss`, else held for `hold` seconds."""
+    loss: float = 0.05
+    hold: float = 0.05
+    seed: int = 28
 
 # A response filter that never matches drops the length of what it passes on, so nginx sends it in chunks, or, where
 # chunks are switched off, up to the end of the connection.
@@ -67,13 +94,19 @@ class RealServers(UpdateFiles):
     """The router's address serves DHCP, DNS and HTTP; so does the build's fallback DNS server, which exists only in
     this namespace."""
 
-    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH):
+    def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, boot_file=None, ipxe_boot_file=None,
+                 link=None):
         if missing := missing_for_real_servers():
             pytest.fail("The tests against real servers need " + ", ".join(missing) + ".", pytrace=False)
         self.folder = Path(folder)
         self.www = self.folder / "www"
         self.www.mkdir(parents=True, exist_ok=True)
+        self.tftp = self.folder / "tftp"
+        self.tftp.mkdir(exist_ok=True)
         (self.folder / "temp").mkdir(exist_ok=True)
+        self.boot_file, self.ipxe_boot_file = boot_file, ipxe_boot_file
+        self.link = link
+        self._cable = self.folder / "cable"
         self.namespace = f"velmora-{os.getpid()}-{next(_namespaces)}"
         self.fallback_dns = build_setting("FALLBACK_DNS_SERVER")
         self._servers = []
@@ -86,9 +119,12 @@ class RealServers(UpdateFiles):
             self._inside("ip", "tuntap", "add", "dev", TAP, "mode", "tap")
             self._inside("ip", "address", "add", f"{ROUTER_ADDRESS}/{PREFIX}", "dev", TAP)
             self._inside("ip", "address", "add", f"{self.fallback_dns}/32", "dev", TAP)
+            self._inside("ip", "-6", "address", "add", f"{ROUTER_ADDRESS_6}/{PREFIX_6}", "dev", TAP, "nodad")
             self._inside("ip", "link", "set", TAP, "up")
             self._start_dnsmasq()
             self._start_nginx()
+            if self.link:
+                self._start_link()
         except BaseException:
             self.__exit__()
             raise
@@ -96,13 +132,19 @@ class RealServers(UpdateFiles):
 
     def __exit__(self, *_):
         for server in self._servers:
-            server.terminate()
-            server.wait()
+            self._stop(server)
         subprocess.run(["ip", "netns", "delete", self.namespace], capture_output=True)
+
+    def stop_web_server(self):
+        """Nothing answers on port 80 from now on: nginx runs as one process, and it has ended."""
+        self._stop(self._web_server)
 
     def connect(self, hardware):
         """Gives the board its network card, with the board inside the namespace."""
-        hardware.network_cards.append(f"tap,ifname={TAP},script=no,downscript=no")
+        if self.link:
+            hardware.network_cards.append(f"stream,server=off,addr.type=unix,addr.path={self._cable}")
+        else:
+            hardware.network_cards.append(f"tap,ifname={TAP},script=no,downscript=no")
         hardware.network_namespace = self.namespace
 
     @property
@@ -110,6 +152,12 @@ class RealServers(UpdateFiles):
         """The lines of nginx's access log."""
         log = self.folder / "nginx.access"
         return log.read_text().splitlines() if log.exists() else []
+
+    @property
+    def frames_lost(self):
+        """How many frames the poor link has lost."""
+        output = self.folder / "link.output"
+        return output.read_text().count("lost a frame") if output.exists() else 0
 
     @property
     def lookups(self):
@@ -126,15 +174,35 @@ class RealServers(UpdateFiles):
                     f"--dhcp-range={BOARD_ADDRESS},{BOARD_ADDRESS},255.255.255.0,1h",
                     f"--dhcp-option=option:router,{ROUTER_ADDRESS}", f"--dhcp-option=option:dns-server,{ROUTER_ADDRESS}",
                     *(f"--address=/{host}/{ROUTER_ADDRESS}" for host in sorted(hosts)),
-                    "--log-queries", "--log-dhcp", f"--log-facility={log}")
+                    "--log-queries", "--log-dhcp", f"--log-facility={log}", *self._boot_options())
         self._await(lambda: log.exists() and "started" in log.read_text(), "dnsmasq", log)
+
+    def _boot_options(self):
+        if not self.boot_file:
+            return []
+        # iPXE asks again once it runs, and says who it is; without a file of its own it would start itself again.
+        options = ["--enable-tftp", f"--tftp-root={self.tftp}",
+                   f"--dhcp-match=set:uefi,option:client-arch,{UEFI_X64_CLIENT}", "--dhcp-userclass=set:ipxe,iPXE",
+                   f"--dhcp-boot=tag:uefi,tag:!ipxe,{self.boot_file}"]
+        if self.ipxe_boot_file:
+            options.append(f"--dhcp-boot=tag:ipxe,{self.ipxe_boot_file}")
+        # Over IPv6 the file is named by its address.
+        options += [f"--dhcp-range={BOARD_ADDRESS_6},{BOARD_ADDRESS_6},{PREFIX_6},1h",
+                    f"--dhcp-option=option6:bootfile-url,tftp://[{ROUTER_ADDRESS_6}]/{self.boot_file}"]
+        return options
+
+    def _start_link(self):
+        link = self.link
+        self._serve(self.folder / "link.output", sys.executable, "-m", "tests.e2e.real_servers", str(self._cable),
+                    str(link.loss), str(link.hold), str(link.seed))
+        self._await(self._cable.exists, "the link", self.folder / "link.output")
 
     def _start_nginx(self):
         configuration = self.folder / "nginx.conf"
         configuration.write_text(_nginx_configuration(self.folder, *self._ways))
         errors = self.folder / "nginx.errors"
-        server = self._serve(self.folder / "nginx.output", "nginx", "-c", str(configuration), "-p", str(self.folder),
-                             "-e", str(errors))
+        server = self._web_server = self._serve(self.folder / "nginx.output", "nginx", "-c", str(configuration), "-p",
+                                                str(self.folder), "-e", str(errors))
         self._await(lambda: (self.folder / "nginx.pid").exists() or server.poll() is not None, "nginx", errors)
         if server.poll() is not None:
             raise RuntimeError(f"nginx did not start: {errors.read_text() if errors.exists() else ''}")
@@ -142,9 +210,15 @@ class RealServers(UpdateFiles):
     def _serve(self, output, *command):
         with open(output, "w") as out:
             server = subprocess.Popen(["ip", "netns", "exec", self.namespace, *command], stdin=subprocess.DEVNULL,
-                                      stdout=out, stderr=subprocess.STDOUT)
+                                      stdout=out, stderr=subprocess.STDOUT, cwd=_CHECKOUT)
         self._servers.append(server)
         return server
+
+    @staticmethod
+    def _stop(server):
+        if server.poll() is None:
+            server.terminate()
+        server.wait()
 
     @staticmethod
     def _await(condition, what, log):
@@ -160,3 +234,63 @@ class RealServers(UpdateFiles):
     @staticmethod
     def _run(*command):
         subprocess.run(command, check=True, capture_output=True)
+
+
+_TUNSETIFF, _IFF_TAP, _IFF_NO_PI = 0x400454CA, 0x0002, 0x1000
+_FRAME_LENGTH = struct.Struct("!I")  # QEMU's stream backend puts it before each frame.
+_LARGEST_FRAME = 65536
+
+
+def _carry(cable, loss, hold, seed):
+    """Carries frames between the tap device and QEMU, whose every new connection replaces the last."""
+    tap = os.open("/dev/net/tun", os.O_RDWR)
+    fcntl.ioctl(tap, _TUNSETIFF, struct.pack("16sH", TAP.encode(), _IFF_TAP | _IFF_NO_PI))
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(cable)
+    listener.listen()
+    chance = random.Random(seed)
+    card, received, held = None, b"", []  # Held: (when it goes on, towards the card, frame).
+
+    def hold_back(to_card, frame):
+        if chance.random() >= loss:
+            held.append((time.monotonic() + hold, to_card, frame))
+        else:
+            print(f"lost a frame of {len(frame)} bytes towards the {'card' if to_card else 'servers'}", flush=True)
+
+    while True:
+        waiting = [tap, listener] + ([card] if card else [])
+        timeout = max(0.0, held[0][0] - time.monotonic()) if held else None
+        for ready in select.select(waiting, [], [], timeout)[0]:
+            if ready is listener:
+                card, received = listener.accept()[0], b""
+            elif ready is tap:
+                hold_back(True, os.read(tap, _LARGEST_FRAME))
+            elif not (data := card.recv(_LARGEST_FRAME)):
+                card = None
+            else:
+                received += data
+                while len(received) >= _FRAME_LENGTH.size:
+                    length, = _FRAME_LENGTH.unpack_from(received)
+                    if len(received) < _FRAME_LENGTH.size + length:
+                        break
+                    hold_back(False, received[_FRAME_LENGTH.size:_FRAME_LENGTH.size + length])
+                    received = received[_FRAME_LENGTH.size + length:]
+        while held and held[0][0] <= time.monotonic():
+            _, to_card, frame = held.pop(0)
+            if not to_card:
+                os.write(tap, frame)
+            elif card:
+                try:
+                    card.sendall(_FRAME_LENGTH.pack(len(frame)) + frame)
+                except OSError:
+                    card = None
+
+
+if __name__ == "__main__":
+    arguments = argparse.ArgumentParser(description="The poor link, inside the namespace.")
+    arguments.add_argument("cable")
+    arguments.add_argument("loss", type=float)
+    arguments.add_argument("hold", type=float)
+    arguments.add_argument("seed", type=int)
+    given = arguments.parse_args()
+    _carry(given.cable, given.loss, given.hold, given.seed)
