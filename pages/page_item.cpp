@@ -90,6 +90,16 @@ PageItemNode& PageItemNode::SetOptions(std::vector<std::u16string> options, size
   return ShowValue(ValueKind::Option, [selected] { return uint64_t{selected}; });
 }
 
+PageItemNode& PageItemNode::SetOptions(std::vector<Str> options, size_t selected) {
+  record.domain = [options = std::move(options)] {
+    ui::OptionList list;
+    for (const Str option : options) list.options.push_back(engine::GetHiiString(option));
+    return list;
+  };
+  ForgetShownValue();
+  return ShowValue(ValueKind::Option, [selected] { return uint64_t{selected}; });
+}
+
 PageItemNode& PageItemNode::OnClick(std::function<void()> action) {
   record.onActivate = [action = std::move(action)](const ui::WidgetEvent&) { action(); };
   return *this;

@@ -104,6 +104,8 @@ class PageItemNode final : public ui::RefCounted, public ui::Watchable, public u
   PageItemNode& SetText(Str text);
   // For a list box or drop-down list.
   PageItemNode& SetOptions(std::vector<std::u16string> options, size_t selected = 0);
+  // Follows the language.
+  PageItemNode& SetOptions(std::vector<Str> options, size_t selected = 0);
   PageItemNode& OnClick(std::function<void()> action);
 
   // The widget

@@ -1,5 +1,6 @@
 """Disk images with one FAT partition, for the virtual board's drives and USB sticks."""
 
+import re
 import struct
 import subprocess
 import tempfile
@@ -43,6 +44,12 @@ class DiskImage:
                 target.parent.mkdir(parents=True, exist_ok=True)
                 target.write_bytes(content.encode() if isinstance(content, str) else content)
             self.copy_in(folder)
+
+    def fill(self, name="FULL.BIN"):
+        """Writes a file that takes all the free space."""
+        listing = self._mtools("mdir", "::").decode()
+        free = int(re.search(r"([\d ]+) bytes free", listing)[1].replace(" ", ""))
+        self.write({name: bytes(free)})
 
     def read(self, name):
         return self._mtools("mtype", f"::{name}")

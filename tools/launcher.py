@@ -12,7 +12,8 @@ from tools.network.local_internet import LocalInternet
 from tools.network.router import BOARD_ADDRESS, ROUTER_ADDRESS
 from tools.network.update_server import update_version, zipped
 from tools.symbolize import describe_crash
-from tools.virtual_board import BUILD, FIRMWARE, SAMPLE_LOADER, Hardware, fit_optional_module, qemu_command
+from tools.virtual_board import (BUILD, FIRMWARE, SAMPLE_LOADER, SATA_PORTS, Hardware, TooManyDisks,
+                                 fit_optional_module, qemu_command)
 
 FIRST_VNC_PORT = 5900
 UPDATE = FIRMWARE / "update.CAP"
@@ -31,6 +32,9 @@ def parse_arguments():
     parser.add_argument("--vnc", type=int, metavar="N", help="serve VNC display N on loopback instead of a window")
     parser.add_argument("--screen-keyboard", action="store_true", help="give the board an on-screen keyboard")
     parser.add_argument("--gdb", action="store_true", help="accept a debugger on 127.0.0.1:1234")
+    parser.add_argument("--disk", type=Path, action="append", default=[], metavar="IMAGE",
+                        help="one more disk, a raw image, beside the bootable one (the board has "
+                             f"{len(SATA_PORTS)} SATA connectors for disks)")
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--capsule", type=Path, nargs="?", const=UPDATE, metavar="FILE",
                       help="start in the flash-update boot mode (18) with this capsule (default: the build's update)")
@@ -69,10 +73,13 @@ def run(arguments, internet):
     diagnostics = state / "diagnostics.log"
     diagnostics.write_text("")
 
-    hardware = Hardware(state / "code.fd", state / "vars.fd", diagnostics, [disk.path], [stick.path],
-                        arguments.resolution, recovery=arguments.recovery, capsule=arguments.capsule)
+    hardware = Hardware(state / "code.fd", state / "vars.fd", diagnostics, [disk.path, *arguments.disk],
+                        [stick.path], arguments.resolution, recovery=arguments.recovery, capsule=arguments.capsule)
     internet.connect(hardware)
-    command = qemu_command(hardware) + display_arguments(arguments.vnc) + arguments.qemu
+    try:
+        command = qemu_command(hardware) + display_arguments(arguments.vnc) + arguments.qemu
+    except TooManyDisks as refusal:
+        sys.exit(f"launcher: {refusal}")
     if arguments.gdb:
         command += ["-gdb", "tcp:127.0.0.1:1234"]
     print(f"USB stick:   {stick_folder} (read now, written back at power-off)")

@@ -22,6 +22,7 @@ class Hardware:
     diagnostics: Path
     disks: list[Path] = field(default_factory=list)
     sticks: list[Path] = field(default_factory=list)
+    read_only_sticks: set[Path] = field(default_factory=set)  # Write-protected, as by a stick's switch.
     resolution: tuple[int, int] = (1024, 768)  # The one that the display prefers.
     tablet: bool = True
     network_cards: list[str] = field(default_factory=list)  # The QEMU backend of each.
@@ -47,6 +48,16 @@ def fit_optional_module(code, name, wanted=True):
 def build_setting(name):
     cache = (FIRMWARE / "CMakeCache.txt").read_text()
     return re.search(f"^{name}:STRING=(.*)$", cache, re.MULTILINE)[1]
+
+
+# The ports of the processor's SATA controller that have a connector of their own on the board: SATA6G_5, SATA6G_6
+# and SATA6G_1. The others share one of these connectors, so a disk there would hide another.
+SATA_PORTS = (0, 1, 4)
+
+
+class TooManyDisks(ValueError):
+    def __init__(self, asked):
+        super().__init__(f"the board has {len(SATA_PORTS)} SATA connectors for disks, not {asked}")
 
 
 # Long enough for a processor that cannot run the firmware to stop at its first instructions.
@@ -89,14 +100,17 @@ def qemu_command(hardware):
         command += ["-device", "usb-tablet,id=tablet"]
     # The disks hang on the processor's SATA controller, where the board has it: device 0x11 of the root bus.
     # Their serials are given, as QEMU would count them on from the empty ports of the chipset's controller.
+    if len(hardware.disks) > len(SATA_PORTS):
+        raise TooManyDisks(len(hardware.disks))
     if hardware.disks:
         command += ["-device", "ahci,id=sata,bus=pcie.0,addr=0x11"]
-    for index, disk in enumerate(hardware.disks):
+    for index, (disk, port) in enumerate(zip(hardware.disks, SATA_PORTS)):
         command += ["-drive", f"if=none,id=disk{index},format=raw,file={_escaped(disk)}",
-                    "-device", f"ide-hd,drive=disk{index},bus=sata.{index},model=Virtual Disk {index + 1},"
+                    "-device", f"ide-hd,drive=disk{index},bus=sata.{port},model=Virtual Disk {index + 1},"
                                f"serial=QM{index + 1:05}"]
     for index, stick in enumerate(hardware.sticks):
-        command += ["-drive", f"if=none,id=medium{index},format=raw,file={_escaped(stick)}",
+        command += ["-drive", f"if=none,id=medium{index},format=raw,file={_escaped(stick)}"
+                              + ",readonly=on" * (stick in hardware.read_only_sticks),
                     "-device", f"usb-storage,id=stick{index},drive=medium{index},removable=on"]
     for index, backend in enumerate(hardware.network_cards):
         command += ["-netdev", f"{backend},id=card{index}", "-device", f"virtio-net-pci,netdev=card{index},romfile="]

@@ -3,6 +3,7 @@
 #include "engine/variables/config_strings.h"
 #include "engine/variables/variables.h"
 #include "forms/tables/form_tables.h"
+#include "uefi/module_state.h"
 #include "uefi/variable.h"
 
 namespace engine {
@@ -15,6 +16,15 @@ constexpr VariableRange kDirectVariables[] = {
 };
 
 VariableId IdOf(const forms::VariableRecord& variable) { return {variable.name.c_str(), variable.guid}; }
+
+struct StoreWrites {
+  uint64_t count = 0;
+};
+
+Status Counted(Status status) {
+  if (Succeeded(status)) ++ModuleState<StoreWrites>().count;
+  return status;
+}
 
 Result<Buffer> ReadWorkingCopyOnly(VariableIndex index, const forms::VariableRecord& variable) {
   const ByteSpan working = WorkingVariables()[index];
@@ -45,8 +55,9 @@ Status StoreVariable(VariableIndex index, ByteSpan value) {
   const forms::VariableRecord* variable = forms::GetVariableRecord(index);
   if (!variable || value.empty()) return Status::InvalidParameter;
   if (variable->neverWritten) return Status::Success;
-  if (IsDirectEfiVariable(index, *variable)) return WriteVariable(IdOf(*variable), variable->attributes, value);
-  return WriteVariableByConfigRouting(index, value);
+  if (IsDirectEfiVariable(index, *variable))
+    return Counted(WriteVariable(IdOf(*variable), variable->attributes, value));
+  return Counted(WriteVariableByConfigRouting(index, value));
 }
 
 Status SaveToStore(VariableIndex index, ByteSpan value) {
@@ -63,12 +74,9 @@ Status SaveToStore(VariableIndex index, ByteSpan value) {
 
   const Status status = StoreVariable(index, value);
   if (Succeeded(status)) return Status::Success;
-  if (const Result<Buffer> stored = ReadVariableByIndex(index)) {
-    return SameBytes(*stored, value) ? Status::Success : status;
-  }
-  // Some drivers declare a varstore only to work on it in their callbacks, and neither give nor take a configuration.
-  const bool storeless = !direct && (status == Status::NotFound || status == Status::Unsupported);
-  return storeless ? Status::Success : status;
+  // A store that cannot be read back has lost the edit as surely as one that holds something else.
+  const Result<Buffer> stored = ReadVariableByIndex(index);
+  return stored && SameBytes(*stored, value) ? Status::Success : status;
 }
 
 Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan value) {
@@ -76,9 +84,11 @@ Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan valu
   const Result<Buffer> held = ReadVariable(id, &heldAttributes);
   if (held && heldAttributes == attributes && !value.empty() && SameBytes(*held, value)) return Status::Success;
 
-  const Status status = WriteVariable(id, attributes, value);
+  const Status status = Counted(WriteVariable(id, attributes, value));
   if (Succeeded(status) || SameBytes(ReadVariable(id).ValueOr({}), value)) return Status::Success;
   return status;
 }
+
+uint64_t StoreWriteCount() { return ModuleState<StoreWrites>().count; }
 
 }  // namespace engine

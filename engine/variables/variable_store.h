@@ -20,6 +20,9 @@ Status StoreVariable(VariableIndex index, ByteSpan value);
 Status SaveToStore(VariableIndex index, ByteSpan value);
 Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan value);
 
+// How many values the stores have taken so far. A save that leaves it as it was has written nothing.
+uint64_t StoreWriteCount();
+
 // Collects the results of writes that all get their turn, whatever became of the earlier ones.
 class FirstFailure {
  public:

@@ -136,12 +136,18 @@ class Evaluator {
   int ruleReferences_ = 0;
 };
 
-// The VALUE op of the first default that has one.
-IfrOp FindDefaultExpression(IfrOp question) {
+// The VALUE op of the DEFAULT for the id, or of the standard DEFAULT where there is none for the id; none where that
+// DEFAULT holds a constant.
+IfrOp FindDefaultExpression(IfrOp question, uint16_t defaultId) {
+  std::optional<IfrOp> standard;
   for (IfrOp op : question.Scope()) {
-    if (op.Is(Opcode::Default) && op.Next().Is(Opcode::Value)) return op.Next();
+    if (!op.Is(Opcode::Default)) continue;
+    const uint16_t id = op.As<efi::IfrDefault>().defaultId;
+    const IfrOp value = op.opensScope() && op.Next().Is(Opcode::Value) ? op.Next() : IfrOp();
+    if (id == defaultId) return value;
+    if (id == kStandardDefaultId && !standard) standard = value;
   }
-  return {};
+  return standard.value_or(IfrOp());
 }
 
 }  // namespace
@@ -151,8 +157,10 @@ Result<ExpressionValue> EvaluateIfrExpression(const ControlRecord& control, IfrO
   return Evaluator(control).Evaluate(start);
 }
 
-Bytes EvaluateDefaultValueExpression(const ControlRecord& control) {
-  const Value value = EvaluateIfrExpression(control, FindDefaultExpression(control.op)).ValueOr({});
+std::optional<Bytes> EvaluateDefaultValueExpression(const ControlRecord& control, uint16_t defaultId) {
+  const IfrOp expression = FindDefaultExpression(control.op, defaultId);
+  if (!expression) return std::nullopt;
+  const Value value = EvaluateIfrExpression(control, expression).ValueOr({});
   if (value.isNumeric()) return StoredValue(control.op, BytesOf(value.number));
   const Result<std::u16string> text = TextOf(value, control.handle);
   return text ? StoredValue(control.op, ElementBytes(*text)) : Bytes();

@@ -12,9 +12,6 @@ using Opcode = efi::IfrOpcode;
 
 constexpr Guid kCheckboxTag = "7FDE1BF0-D936-4E50-AEF6-56A16D461CB6"_guid;
 
-constexpr uint16_t kStandardDefaultId = 0x0000;
-constexpr uint16_t kManufacturingDefaultId = 0x0020;
-
 constexpr int kRefreshTicksPerSecond = 5;
 constexpr uint8_t kEveryRefreshTick = 1;
 
@@ -37,13 +34,9 @@ Bytes ReadTypedValue(const ControlRecord& control, efi::IfrType type, ByteSpan v
   return Resized(Resized(value, width), questionWidth != 0 ? questionWidth : width);
 }
 
-// A DEFAULT that opens a scope and names the question's own type holds no constant of that type: its value is the
-// expression in its scope, as for a DEFAULT of the type "other".
-bool HoldsItsValueInItsScope(IfrOp op, efi::IfrType type) {
-  if (type == efi::IfrType::Other) return true;
-  const bool scalar = type <= efi::IfrType::Boolean || type == efi::IfrType::String;
-  return op.opensScope() && scalar;
-}
+// A DEFAULT that opens a scope holds no constant, whatever type it names: its value is the expression in its scope,
+// as for a DEFAULT of the type "other".
+bool HoldsItsValueInItsScope(IfrOp op, efi::IfrType type) { return type == efi::IfrType::Other || op.opensScope(); }
 
 // A VALUE expression that is one number needs no evaluation.
 Bytes ReadConstantExpression(const ControlRecord& control, IfrOp defaultOp) {
@@ -60,7 +53,7 @@ void ReadDefault(ControlRecord& control, IfrOp op) {
   Bytes value;
   if (HoldsItsValueInItsScope(op, header.type)) {
     value = ReadConstantExpression(control, op);
-  } else if (!op.opensScope() || header.type <= efi::IfrType::Buffer) {
+  } else {
     value = ReadTypedValue(control, header.type, op.Body(sizeof(header)));
   }
   if (value.empty()) {

@@ -5,6 +5,10 @@
 
 namespace forms {
 
+// The default ids of the two sets that setup loads.
+inline constexpr uint16_t kStandardDefaultId = 0x0000;
+inline constexpr uint16_t kManufacturingDefaultId = 0x0020;
+
 // The control has its handle, op and conditions already.
 void ReadQuestionScope(ControlRecord& control);
 

@@ -1,9 +1,13 @@
 #include "forms/values/changes.h"
 
+#include <algorithm>
+
 #include "engine/base/announce.h"
+#include "engine/base/format.h"
 #include "engine/boot/legacy_groups.h"
 #include "engine/hooks/hooks.h"
 #include "engine/security/passwords.h"
+#include "engine/strings/hii_strings.h"
 #include "engine/variables/default_sets.h"
 #include "engine/variables/driver_call.h"
 #include "engine/variables/option_storage.h"
@@ -39,14 +43,67 @@ Status Ask(Confirmation confirmation) {
   return !confirmation || engine::Confirm(*confirmation) ? Status::Success : Status::Aborted;
 }
 
-Status SaveAllVariables() {
+// The mark that settings were saved is written last, and only where they were.
+SaveReport SaveAllVariables(std::optional<VariableIndex> savedMark) {
+  SaveReport report{.checked = true};
   engine::FirstFailure result;
-  for (VariableIndex index = 0; index < Tables().variables.size(); ++index) {
+  const auto save = [&](VariableIndex index) {
     const Status status = engine::SaveWorkingVariable(index);
-    if (Failed(status)) Log("variable not saved: {}: {}", GetVariableRecord(index)->name, status);
+    if (Failed(status)) {
+      Log("variable not saved: {}: {}", GetVariableRecord(index)->name, status);
+      report.refused.push_back(index);
+    }
     result.Note(status);
+  };
+  const uint64_t writes = engine::StoreWriteCount();
+  for (VariableIndex index = 0; index < Tables().variables.size(); ++index) {
+    if (index != savedMark) save(index);
   }
-  return result.status();
+  report.wrote = engine::StoreWriteCount() != writes;
+  if (savedMark && report.Announced()) save(*savedMark);
+  report.status = result.status();
+  return report;
+}
+
+std::u16string Trimmed(std::u16string text) {
+  text.erase(text.find_last_not_of(u' ') + 1);
+  return text.erase(0, text.find_first_not_of(u' '));
+}
+
+std::u16string FormSetTitle(efi::HiiHandle handle) {
+  const Result<FormSetTokens> tokens = GetFormSetTitleHelpTokens(handle);
+  return tokens ? engine::GetHiiString(handle, tokens->title) : u"";
+}
+
+// Where the variable's edits went unsaved: the title of its formset, then the prompts of the questions whose values its
+// store does not hold. Those are known only where the store can still be read.
+std::u16string DescribeRefusal(VariableIndex index) {
+  const VariableRecord* variable = GetVariableRecord(index);
+  const std::u16string title = variable->owner ? FormSetTitle(variable->owner) : u"";
+  const Result<Buffer> stored = engine::ReadVariableByIndex(index);
+  std::vector<std::u16string> prompts;
+  ForEachLiveControl([&](const ControlRecord& control) {
+    const size_t width = IsQuestionOp(control.op) ? GetQuestionStorageWidth(control.op) : 0;
+    if (control.variable != index || width == 0 || !stored) return;
+    const Result<ByteSpan> now = Slice(std::as_const(WorkingVariables())[index], control.varOffset, width);
+    const Result<ByteSpan> held = Slice(stored->span(), control.varOffset, width);
+    if (!now || (held && SameBytes(*held, *now))) return;
+    std::u16string prompt = Trimmed(engine::GetHiiString(control.handle, control.prompt));
+    if (!prompt.empty() && std::find(prompts.begin(), prompts.end(), prompt) == prompts.end()) {
+      prompts.push_back(std::move(prompt));
+    }
+  });
+  std::u16string where = title.empty() ? variable->name : title;
+  for (size_t i = 0; i < prompts.size(); ++i) where.append(i == 0 ? u": " : u", ").append(prompts[i]);
+  return engine::FormatWideString(engine::GetHiiString(Str::SaveRefusedFor).c_str(), where);
+}
+
+void ReportRefusals(const SaveReport& report) {
+  std::u16string details;
+  for (const VariableIndex index : report.refused)
+    details.append(details.empty() ? u"" : u"\r\n").append(DescribeRefusal(index));
+  if (report.wrote) details.append(u"\r\n").append(engine::GetHiiString(Str::OtherChangesSaved));
+  engine::ReportSaveFailure(report.status, details);
 }
 
 // The page of a legacy group may be open, and must find its group again after the variables have changed under it.
@@ -54,6 +111,10 @@ void ReselectLegacyGroup() {
   std::optional<uint16_t>& number = engine::CurrentBbsGroupOption();
   if (number && !engine::FindBootOptionByNumber(*number)) number.reset();
   if (number) engine::SetVariableAs(engine::kLegacyGroupVariable, *number);
+}
+
+uint16_t DefaultIdOf(const engine::VariableSet& defaults) {
+  return &defaults == &engine::MfgDefaultVariables() ? kManufacturingDefaultId : kStandardDefaultId;
 }
 
 void LoadControlDefault(const ControlRecord& control, const engine::VariableSet& defaults) {
@@ -64,9 +125,10 @@ void LoadControlDefault(const ControlRecord& control, const engine::VariableSet&
   }
   if (control.varOffset == kNoVarOffset || engine::IsAmong(kKeptByDefaults, control.variable)) return;
   // A default that the form computes is in no set: it depends on the values of the moment.
-  if (control.computedDefault) {
-    const Bytes computed = EvaluateDefaultValueExpression(control);
-    if (!computed.empty()) WorkingVariables().Write(control.variable, control.varOffset, computed);
+  const std::optional<Bytes> computed =
+      control.computedDefault ? EvaluateDefaultValueExpression(control, DefaultIdOf(defaults)) : std::nullopt;
+  if (computed) {
+    if (!computed->empty()) WorkingVariables().Write(control.variable, control.varOffset, *computed);
     return;
   }
 
@@ -86,43 +148,47 @@ void LoadControlDefault(const ControlRecord& control, const engine::VariableSet&
   }
 }
 
-// Nothing when the save was declined or a form refused it; otherwise the first failure of the writes. What reached its
-// store is announced even when another store failed, so that its listeners and the reset that it needs follow it.
-// The form on screen is saved with the rest, and its own checks come first.
-std::optional<Status> WriteAndAnnounce(Confirmation confirmation) {
-  if (Failed(Ask(confirmation)) || CheckInconsistentIfOnCurrentPage() || CheckNoSubmitIf()) return std::nullopt;
+// A save that the user declined or a form refused writes nothing. Listeners hear of what reached its store even when
+// another store failed, so that they and the reset that it needs follow it, and of a save that had nothing to write;
+// where every changed store refused, nothing was saved, and nobody hears of it. The form on screen is saved with the
+// rest, and its own checks come first.
+SaveReport WriteAndAnnounce(Confirmation confirmation) {
+  if (Failed(Ask(confirmation)) || CheckInconsistentIfOnCurrentPage() || CheckNoSubmitIf()) return {};
 
   engine::SignalGuidEvent(engine::kBeforeSaveEvent);
   const std::optional<VariableIndex> savedFlag = FindVariableByKey(engine::kSettingsSavedKey);
   if (savedFlag && Changes().resetRequired) engine::SetVariableAs<uint16_t>(*savedFlag, 1);
 
-  const Status status = SaveAllVariables();
-  engine::RunHook(engine::Hook::SettingsSaved);
-  engine::SignalGuidEvent(kSavedEvent);
-  if (Failed(status)) {
-    engine::ReportSaveFailure(status);
-    return status;
+  const SaveReport report = SaveAllVariables(savedFlag);
+  if (report.Announced()) {
+    engine::RunHook(engine::Hook::SettingsSaved);
+    engine::SignalGuidEvent(kSavedEvent);
   }
-  Log("settings saved");
-  return Status::Success;
+  if (!report.Complete()) {
+    ReportRefusals(report);
+  } else {
+    Log("settings saved");
+  }
+  return report;
 }
 
 }  // namespace
 
-Status SaveChanges(Confirmation confirmation) { return WriteAndAnnounce(confirmation).value_or(Status::Aborted); }
+Status SaveChanges(Confirmation confirmation) { return WriteAndAnnounce(confirmation).status; }
 
-bool SaveSetupVariables() {
-  const std::optional<Status> saved = WriteAndAnnounce(std::nullopt);
-  if (saved) Changes().changesSaved = true;
-  return saved && Succeeded(*saved);
+SaveReport SaveSetupVariables() {
+  SaveReport report = WriteAndAnnounce(std::nullopt);
+  if (report.Announced()) Changes().changesSaved = true;
+  return report;
 }
 
 bool SaveChangesWithResetPrompt() {
-  const std::optional<Status> saved = WriteAndAnnounce({{Str::SaveAndReset, Str::SaveAndResetQuestion}});
-  if (!saved) return false;
-  Changes().changesSaved = true;
-  Changes().resetRequired = true;
-  return Succeeded(*saved);
+  const SaveReport report = WriteAndAnnounce({{Str::SaveAndReset, Str::SaveAndResetQuestion}});
+  if (report.Announced()) {
+    Changes().changesSaved = true;
+    Changes().resetRequired = true;
+  }
+  return report.Complete();
 }
 
 Status DiscardChanges(bool ask) {

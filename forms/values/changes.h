@@ -16,13 +16,26 @@ inline constexpr Guid kDefaultsLoadedEvent = "855FBEB3-0535-4A69-9B6C-2A90E57397
 // A question to answer with yes before anything happens. Any other answer gives Aborted.
 using Confirmation = std::optional<engine::MessagePopupDescriptor>;
 
-// Aborted also when a form refuses its values. When a store fails, the others are still written and the save is
-// announced as usual, the edits stay in the working copy, the user is told, and the first failure is the result.
+// What a save did. Every variable gets its turn, whatever became of the others.
+struct SaveReport {
+  bool checked = false;                // The user and the forms' checks let it go ahead.
+  bool wrote = false;                  // A store took a value that it did not hold yet.
+  std::vector<VariableIndex> refused;  // The variables that their stores refused, in index order.
+  Status status = Status::Aborted;     // The first failure.
+
+  // What a save wrote is announced, and so is a save that had nothing to write; one whose every write failed is not.
+  bool Announced() const { return checked && (wrote || refused.empty()); }
+  bool Complete() const { return checked && refused.empty(); }
+  explicit operator bool() const { return Complete(); }
+};
+
+// Aborted also when a form refuses its values. When a store fails, the others are still written, the edits stay in the
+// working copy, the user is told which settings were not saved, and the first failure is the result.
 Status SaveChanges(Confirmation confirmation = std::nullopt);
 
-// The save of the setup pages. When it returns false the user has been told why, and setup must stay open; what was
+// The save of the setup pages. When it is not complete the user has been told why, and setup must stay open; what was
 // written counts as saved all the same.
-bool SaveSetupVariables();
+SaveReport SaveSetupVariables();
 
 bool SaveChangesWithResetPrompt();
 

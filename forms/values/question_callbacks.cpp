@@ -130,23 +130,38 @@ DriverAnswer CallDriver(engine::DriverCall call, efi::QuestionId id, BrowserActi
   return Failed(status) ? DriverAnswer{status} : DriverAnswer{status, request};
 }
 
-// What the driver asks for may fail, as a refused commit does, and that is then the answer.
-DriverAnswer InvokeConfigAccessCallback(const ControlRecord& control, BrowserAction action, TypedValue& value) {
-  DriverAnswer answer = CallDriver({control.handle, control.callbackVariable}, control.questionId, action, value);
-  if (const Status status = DispatchBrowserActionRequest(answer.request); Failed(status)) answer.status = status;
-  return answer;
+DriverAnswer AskAbout(const ControlRecord& control, BrowserAction action, TypedValue& value) {
+  return CallDriver({control.handle, control.callbackVariable}, control.questionId, action, value);
 }
 
-// Asks the driver, has `store` take what it left in the value, and confirms a change that it has agreed to.
-template <typename Store>
-Status Negotiate(const ControlRecord& control, BrowserAction action, TypedValue value, Store store) {
-  const DriverAnswer answer = InvokeConfigAccessCallback(control, action, value);
-  if (answer.KeepsValue()) TRY(store(value));
-  // A warning is no agreement.
-  if (action == BrowserAction::Changing && answer.status == Status::Success && value.type != IfrType::Ref) {
-    InvokeConfigAccessCallback(control, BrowserAction::Changed, value);
-  }
+// What the driver asks for may fail, as a refused commit does, and that is then the answer.
+Status CarryOut(DriverAnswer& answer) {
+  if (const Status status = DispatchBrowserActionRequest(answer.request); Failed(status)) answer.status = status;
   return answer.status;
+}
+
+// A driver that has nothing to say about a step answers that it does not take part in it.
+bool Refuses(Status status) { return Failed(status) && status != Status::Unsupported && status != Status::NotFound; }
+
+// Asks the driver, has `store` take what it left in the value, carries out what the driver asks of the form, and
+// confirms a change that it has agreed to. The form that a request commits, and the checks that it runs, see the
+// accepted value. A driver that refuses the confirmation gets `standing` back into the working copy, as one that
+// refuses the change finds it there already.
+template <typename Store>
+Status Negotiate(const ControlRecord& control, BrowserAction action, TypedValue value, Store store,
+                 ByteSpan standing = {}) {
+  DriverAnswer answer = AskAbout(control, action, value);
+  if (answer.KeepsValue()) TRY(store(value));
+  const Status status = CarryOut(answer);
+  // A warning is no agreement.
+  if (action != BrowserAction::Changing || status != Status::Success || value.type == IfrType::Ref) return status;
+
+  const DriverAnswer confirmation = AskAbout(control, BrowserAction::Changed, value);
+  if (Refuses(confirmation.status)) {
+    if (!standing.empty()) TRY(SetQuestionBytes(control, standing));
+    return confirmation.status;
+  }
+  return DispatchBrowserActionRequest(confirmation.request);
 }
 
 Status StoreText(const ControlRecord& control, std::u16string_view text) {
@@ -157,7 +172,8 @@ Status StoreText(const ControlRecord& control, std::u16string_view text) {
 }
 
 // A text travels as a string of the driver's package. `typed` tells a password in the clear from a stored one.
-Status NegotiateText(const ControlRecord& control, BrowserAction action, ByteSpan content, bool typed) {
+Status NegotiateText(const ControlRecord& control, BrowserAction action, ByteSpan content, bool typed,
+                     ByteSpan standing) {
   std::u16string sent = WideTextOf(content);
   std::u16string returned;
   const ScopeExit wipe([&] {
@@ -166,12 +182,15 @@ Status NegotiateText(const ControlRecord& control, BrowserAction action, ByteSpa
   });
 
   const TemporaryString string(control.handle, sent);
-  return Negotiate(control, action, {IfrType::String, BytesOf(string.id())}, [&](TypedValue& value) {
-    Result<std::u16string> text = engine::FindHiiString(control.handle, value.raw()->string);
-    if (text) returned.swap(*text);
-    if (text && returned != sent) return StoreText(control, returned);
-    return typed ? StoreText(control, sent) : SetQuestionBytes(control, content);
-  });
+  return Negotiate(
+      control, action, {IfrType::String, BytesOf(string.id())},
+      [&](TypedValue& value) {
+        Result<std::u16string> text = engine::FindHiiString(control.handle, value.raw()->string);
+        if (text) returned.swap(*text);
+        if (text && returned != sent) return StoreText(control, returned);
+        return typed ? StoreText(control, sent) : SetQuestionBytes(control, content);
+      },
+      standing);
 }
 
 Status NegotiateValue(const ControlRecord& control, BrowserAction action, IfrType type, const PendingEdit& edit) {
@@ -181,9 +200,10 @@ Status NegotiateValue(const ControlRecord& control, BrowserAction action, IfrTyp
   // The new value travels in the call, while BrowserCallback shows the old one. That is also what a refusal leaves.
   if (!edit.previous.empty()) TRY(SetQuestionBytes(control, edit.previous));
 
-  if (type == IfrType::String) return NegotiateText(control, action, content, typed);
-  return Negotiate(control, action, {type, content},
-                   [&](TypedValue& value) { return SetQuestionBytes(control, value.bytes); });
+  if (type == IfrType::String) return NegotiateText(control, action, content, typed, edit.previous);
+  return Negotiate(
+      control, action, {type, content}, [&](TypedValue& value) { return SetQuestionBytes(control, value.bytes); },
+      edit.previous);
 }
 
 Status StoreNothing(TypedValue&) { return Status::Success; }
@@ -241,7 +261,8 @@ void RunFormCallbacksForAllPages(CallbackReason reason) {
 Status SendActionQuestionCallback(const ControlRecord& control) {
   const efi::StringId prompt = GetQuestionPromptId(control.op);
   TypedValue value(IfrType::Other, BytesOf(prompt));
-  return InvokeConfigAccessCallback(control, BrowserAction::Changing, value).status;
+  DriverAnswer answer = AskAbout(control, BrowserAction::Changing, value);
+  return CarryOut(answer);
 }
 
 Status RouteActionQuestionConfig(const ControlRecord& control) {

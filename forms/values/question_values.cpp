@@ -179,11 +179,12 @@ Status ApplyDefaultIdToPage(const ControlRecord& control, uint16_t defaultId) {
     for (const ExtraDefault& extra : question->extraDefaults) {
       if (extra.defaultId == defaultId && !extra.value.empty()) status = SetQuestionBytes(*question, extra.value);
     }
-    const Bytes computed = question->computedDefault ? EvaluateDefaultValueExpression(*question) : Bytes();
-    if (computed.empty()) continue;
-    status = SetQuestionBytes(*question, computed);
+    const std::optional<Bytes> computed =
+        question->computedDefault ? EvaluateDefaultValueExpression(*question, defaultId) : std::nullopt;
+    if (!computed || computed->empty()) continue;
+    status = SetQuestionBytes(*question, *computed);
     if (defaultId == kDefaultIdKeptAsStandard) {
-      engine::StdDefaultVariables().Write(question->variable, question->varOffset, FitToQuestion(*question, computed));
+      engine::StdDefaultVariables().Write(question->variable, question->varOffset, FitToQuestion(*question, *computed));
     }
   }
   return status;

@@ -84,6 +84,8 @@ void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal 
   if (path.size() > 1) form.AddBackRow(pathText, LeaveForParent);
   IsFavoritesPage(index) ? BuildFavoritesBody(form, *page) : form.AddControls(*page);
   form.GetNode().Refresh();
+  // Built from the tables as they are, the page follows every change made to them until now.
+  state.pageToReopen.reset();
 
   SelectTab(path.front()->index, index);
   PlaceFocus(form, samePage ? Arrival::Return : arrival, ordinal);

@@ -3,6 +3,7 @@
 #include "engine/variables/option_storage.h"
 #include "engine/variables/variables.h"
 #include "forms/ifr/control_options.h"
+#include "forms/ifr/package_changes.h"
 #include "forms/values/question_callbacks.h"
 #include "forms/values/question_values.h"
 #include "pages/advanced/page_navigation.h"
@@ -78,13 +79,20 @@ void RefreshCurrentPage(const ControlRecord& control) {
 void FollowReference(ControlRecord& control) {
   const bool handled = RunSpecialReferenceAction(control);
   if (control.destinationPage == forms::kNoPage || (handled && !control.callback)) return;
+  // Asked of the link, a driver may publish its forms again, which replaces the records. The pages keep their indices.
+  const forms::PageIndex destination = control.destinationPage, page = control.page;
+  const bool asked = control.callback;
   const Status answer = AskDriver(control);
-  if (control.callback) NoteDriverCalled();
+  if (asked) {
+    NoteDriverCalled();
+    // So that the page that the link opens is built, shown and focused once, from the forms as the driver left them.
+    forms::ApplyPendingPackageNotifications();
+  }
   // A driver that has nothing to do for the link answers that it did not find anything, which refuses nothing.
   const bool refused = Failed(answer) && answer != Status::Unsupported && answer != Status::NotFound;
   // Among the favourites, the page to stay on is not the link's own.
-  if (refused || control.destinationPage == control.page) return ReopenSetupPage();
-  if (MayLeaveSetupPage()) ShowSetupPage(control.destinationPage);
+  if (refused || destination == page) return ReopenSetupPage();
+  if (MayLeaveSetupPage()) ShowSetupPage(destination);
 }
 
 }  // namespace

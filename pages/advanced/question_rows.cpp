@@ -117,16 +117,24 @@ PageItemNode& AddSettingRow(PageItemNode& body, const QuestionPtr& question) {
     promptStyle = *boardValue == BoardValueKind::Voltage ? Style(style::kPromptBesideVoltage)
                                                          : Style(style::kPromptBesideTimings);
   }
-  AddPrompt(row, WidgetKind::StaticText, promptStyle, question).record.onEvent = [&row](ui::WidgetEvent& event) {
-    if (event.code == ui::ItemEvent::TextClicked) FocusItem(row);
-  };
+  PageItemNode& prompt = AddPrompt(row, WidgetKind::StaticText, promptStyle, question);
   if (boardValue) AddBoardReadouts(row, question->control.prompt, *boardValue);
+  PageItemNode* value = nullptr;
   for (const ValueWidget& widget : kValueWidgets) {
     if (widget.type != question->control.type) continue;
-    AddValue(row, widget.kind, widget.style, question).record.onActivate = [question](const ui::WidgetEvent& event) {
+    value = &AddValue(row, widget.kind, widget.style, question);
+    value->record.onActivate = [question](const ui::WidgetEvent& event) {
       CommitQuestionValue(*question, event.value);
     };
   }
+  // A double click on the row of a date or time opens its editor, as Enter does.
+  const bool opensEditor = question->control.type == ControlType::Date || question->control.type == ControlType::Time;
+  prompt.record.onEvent = [&row, editor = opensEditor ? value : nullptr](ui::WidgetEvent& event) {
+    if (event.code == ui::ItemEvent::TextClicked) FocusItem(row);
+    if (event.code != ui::ItemEvent::TextDoubleClicked || !editor || !editor->GetWidget()) return;
+    FocusItem(*editor);
+    editor->GetWidget()->Activate();
+  };
   return row;
 }
 

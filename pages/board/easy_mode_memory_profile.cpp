@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
 #include "pages/board/easy_mode_screen.h"
 #include "pages/working_settings.h"
@@ -38,13 +37,13 @@ efi::MemoryProfile StoredProfileOf(Str option) {
   return efi::MemoryProfile::Auto;
 }
 
-// The board describes its active profile; without one the text says that the profiles are off.
+// The board describes its active profile; without one the text says that the profiles are off, in the language of
+// the moment.
 void DescribeMemoryProfile() {
   efi::MemoryProfileProtocol* profiles = MemoryProfiles();
-  const std::u16string disabled = engine::GetHiiString(Str::MemoryProfileDisabled);
   const bool isOff = State().profileOptions[State().profileIndex] == Str::MemoryProfileDisabled;
   if (isOff || !profiles) {
-    State().profileText = disabled;
+    State().profileText.reset();
     return;
   }
   const std::u16string_view text(profiles->description, std::size(profiles->description));
@@ -62,9 +61,9 @@ void InitMemoryProfileItem() {
   State().profileIndex = current == efi::kNoMemoryProfile ? disabled : std::min<size_t>(current, disabled);
   DescribeMemoryProfile();
 
-  std::vector<std::u16string> names;
-  for (const Str option : State().profileOptions) names.push_back(engine::GetHiiString(option));
-  Item(Row::ProfileList).SetOptions(std::move(names)).record.value = [] { return uint64_t{State().profileIndex}; };
+  Item(Row::ProfileList).SetOptions(State().profileOptions).record.value = [] {
+    return uint64_t{State().profileIndex};
+  };
 }
 
 void OnMemoryProfileChanged(const ui::WidgetEvent& event) {

@@ -227,7 +227,9 @@ void BuildPlimModePageTree() {
   AddCornerLights(root);
   Item(Row::TemperatureGraph).Restyle({{Attribute::GraphOptions, &kTemperatureHistory}});
   Item(Row::ProfileList).record.onActivate = OnMemoryProfileChanged;
-  Item(Row::ProfileText).ShowText([] { return State().profileText; });
+  Item(Row::ProfileText).ShowText([] {
+    return State().profileText.value_or(engine::GetHiiString(Str::MemoryProfileDisabled));
+  });
   Item(Row::BootList).ShowValue(ValueKind::Order, [] { return State().bootOrder; }).record.onActivate = OnBootListEvent;
   root.record.onTick = RefreshPlimModeSensors;
   root.record.onCancel = OpenDiscardToFrontPageDialog;

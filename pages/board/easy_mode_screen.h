@@ -74,7 +74,7 @@ struct EasyMode {
   std::optional<efi::TuningMode> shownTuning;
   std::vector<Str> profileOptions;
   size_t profileIndex = 0;
-  std::u16string profileText;
+  std::optional<std::u16string> profileText;  // The board's description of its profile; none when it is off.
   bool bootListExpanded = false;
 };
 

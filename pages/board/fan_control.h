@@ -10,7 +10,6 @@ void LoadFanSettings();
 
 // The header's settings in the mode that it is in.
 const efi::FanSettingsBlock& ActiveFanSettings(efi::FanType type);
-const efi::FanCurve& CurveOf(const efi::FanSettingsBlock& block, efi::FanPreset preset);
 
 struct FanChoice {
   efi::FanPreset preset;
@@ -25,8 +24,5 @@ void ApplyFanSettings(efi::FanType type, const FanChoice& choice);
 void SetFanHeaderMode(efi::FanType type, efi::FanControlMode mode);
 // Has the board find each fan's lowest duty, and loads the settings again.
 void CalibrateFans();
-
-uint32_t PercentToDuty(uint32_t percent);
-uint32_t DutyToPercent(uint32_t duty);
 
 }  // namespace pages

@@ -1,5 +1,6 @@
 #include "pages/dialogs/change_review.h"
 
+#include "engine/base/contains.h"
 #include "engine/base/format.h"
 #include "engine/strings/hii_strings.h"
 #include "pages/dialogs/dialog_frame.h"
@@ -38,13 +39,34 @@ Lines ReadEventLog() {
   return lines;
 }
 
-void OnSaveAndResetOk(const Lines& changes) {
+// The lines of what the save wrote: not those of a store that refused, nor those that their drivers had stored.
+Lines SavedLines(const std::vector<SettingChange>& changes, const forms::SaveReport& saved) {
+  Lines lines;
+  for (const SettingChange& change : changes) {
+    if (!change.stored && !engine::Contains(saved.refused, change.variable)) lines.push_back(change.line);
+  }
+  return lines;
+}
+
+// The changes that a save writes, then those that their drivers have stored already, under a heading.
+Lines ReviewLines(const std::vector<SettingChange>& changes) {
+  Lines lines;
+  bool headed = false;
+  for (const SettingChange& change : changes) {
+    if (change.stored && !std::exchange(headed, true)) lines.push_back(engine::GetHiiString(Str::StoredByDrivers));
+    lines.push_back(change.line);
+  }
+  return lines;
+}
+
+void OnSaveAndResetOk(const std::vector<SettingChange>& changes) {
   ReturnToCurrentPage();
-  if (!SaveConfiguration()) return;
-  // The settings themselves are stored by now, so the reset goes ahead.
-  const Status logged = WriteEventLog(changes);
+  const forms::SaveReport saved = SaveConfiguration();
+  if (!saved.Announced()) return;
+  // The settings themselves are stored by now, so the reset goes ahead, or comes when setup is left after a refusal.
+  const Status logged = WriteEventLog(SavedLines(changes, saved));
   if (Failed(SaveFavoriteList()) || Failed(logged)) RunMessageBox({Str::Warning, Str::RecordsNotSaved});
-  LeaveSetupAndReset();
+  saved ? LeaveSetupAndReset() : ResetOnLeavingAfter(saved);
 }
 
 PageTree BuildChangeList(Str title, Str text, Lines lines, bool withOk) {
@@ -56,9 +78,19 @@ PageTree BuildChangeList(Str title, Str text, Lines lines, bool withOk) {
 }  // namespace
 
 void ShowSaveAndResetReview() {
-  const Lines changes = CollectSettingChanges();
-  const PageTree review = BuildChangeList(Str::SaveAndReset, Str::SaveAndResetQuestion, changes, true);
+  const std::vector<SettingChange> changes = CollectSettingChanges();
+  const PageTree review = BuildChangeList(Str::SaveAndReset, Str::SaveAndResetQuestion, ReviewLines(changes), true);
   ShowPopup(*review, &(*review)[ListDialog::Row::Ok].OnClick([changes] { OnSaveAndResetOk(changes); }));
+}
+
+std::u16string DescribeStoredChanges() {
+  std::u16string text;
+  for (const SettingChange& change : CollectSettingChanges()) {
+    if (!change.stored) continue;
+    if (text.empty()) text = engine::GetHiiString(Str::StoredByDrivers);
+    text.append(u"\r\n").append(change.line);
+  }
+  return text;
 }
 
 void OnLastModifiedButton() {

@@ -9,6 +9,10 @@ namespace pages {
 inline constexpr VariableId kBiosEventLog{u"BiosEventLog", efi::kSetupPagesVendor};
 
 void ShowSaveAndResetReview();
+
+// The settings that their drivers have stored since setup was entered, which leaving without a save keeps: a heading
+// and a line for each. Empty when there are none.
+std::u16string DescribeStoredChanges();
 void OnLastModifiedButton();
 
 }  // namespace pages

@@ -5,6 +5,7 @@
 
 #include "engine/base/contains.h"
 #include "engine/base/format.h"
+#include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
 #include "forms/expression/condition_state.h"
 #include "forms/tables/form_tables.h"
@@ -40,16 +41,25 @@ struct EntryVariableSnapshot {
   std::map<std::pair<std::u16string, Guid>, Bytes> values;
 };
 
+bool IsBoardFormSet(const forms::PageRecord& page) {
+  return page.formSet.guid == efi::kBoardFormSetGuid || page.formSet.guid == kChipsetFormSet;
+}
+
 bool IsReviewed(const forms::PageRecord& page) {
-  const Guid& formSet = page.formSet.guid;
-  return page.handle && (formSet == efi::kBoardFormSetGuid || formSet == kChipsetFormSet) && page.formId != 0 &&
+  return page.handle && IsBoardFormSet(page) && page.formId != 0 &&
          (!page.dynamic || page.formId == kChipsetEntryForm) && !engine::Contains(kUnreviewedForms, page.formId);
 }
 
 bool IsReviewed(const forms::ControlRecord& control) {
-  if (forms::GetConditionCompareValue(control) != forms::kNoCompareValue) return false;
+  if (!HasValueText(control) || forms::GetConditionCompareValue(control) != forms::kNoCompareValue) return false;
   const forms::ConditionState state = forms::GetControlConditionState(control);
   return state == forms::ConditionState::Shown || state == forms::ConditionState::GrayedOut;
+}
+
+Bytes FieldOf(const forms::ControlRecord& control, ByteSpan variable) {
+  Bytes value(forms::GetControlStorageWidth(control));
+  CopyBytes(value, variable.subspan(std::min<size_t>(control.varOffset, variable.size())));
+  return value;
 }
 
 Result<Bytes> GetEntryValue(const forms::ControlRecord& control) {
@@ -57,20 +67,61 @@ Result<Bytes> GetEntryValue(const forms::ControlRecord& control) {
   const auto& values = ModuleState<EntryVariableSnapshot>().values;
   const auto entry = variable ? values.find({variable->name, variable->guid}) : values.end();
   if (entry == values.end()) return Status::NotFound;
-  Bytes value(forms::GetControlStorageWidth(control));
-  CopyBytes(value, ByteSpan(entry->second).subspan(std::min<size_t>(control.varOffset, entry->second.size())));
-  return value;
+  return FieldOf(control, entry->second);
 }
 
-Result<std::u16string> DescribeChange(const forms::ControlRecord& control) {
-  const Bytes before = TRY(GetEntryValue(control));
-  const Bytes now = TRY(forms::GetQuestionBytes(control));
-  if (before == now || !IsReviewed(control)) return Status::NotFound;
+Result<std::u16string> DescribeChange(const forms::ControlRecord& control, ByteSpan before, ByteSpan now) {
+  if (SameBytes(before, now)) return Status::NotFound;
   const std::u16string oldText = FormatQuestionValue(control, before);
   const std::u16string newText = FormatQuestionValue(control, now);
   if (oldText == newText) return Status::NotFound;
   return engine::FormatWideString(u"%s [%s]->[%s]", GetTrimmedPrompt(control), oldText, newText)
       .substr(0, kLongestLine);
+}
+
+// The stores of the other formsets, each read once.
+class StoredValues {
+ public:
+  const Result<Buffer>& Of(forms::VariableIndex index) {
+    auto value = values_.find(index);
+    if (value == values_.end()) value = values_.emplace(index, engine::ReadVariableByIndex(index)).first;
+    return value->second;
+  }
+
+ private:
+  std::map<forms::VariableIndex, Result<Buffer>> values_;
+};
+
+// A save writes what differs from its store. What equals its store, but not what setup was entered with, its driver
+// has stored meanwhile.
+std::optional<SettingChange> DescribeOtherChange(const forms::ControlRecord& control, StoredValues& stores) {
+  const forms::VariableRecord* variable = forms::GetVariableRecord(control.variable);
+  if (!variable || variable->neverWritten || variable->workingCopyOnly ||
+      engine::IsConvertedVariable(control.variable) ||
+      engine::IsAmong(engine::kBookkeepingVariables, control.variable)) {
+    return std::nullopt;
+  }
+  const Result<Bytes> now = forms::GetQuestionBytes(control);
+  if (!now) return std::nullopt;
+  const Result<Buffer>& held = stores.Of(control.variable);
+  const Result<Bytes> entry = GetEntryValue(control);
+  const Result<Bytes> heldValue = held ? Result<Bytes>(FieldOf(control, held->span())) : held.status();
+
+  std::optional<SettingChange> change;
+  if (heldValue || entry) {
+    const Bytes& before = heldValue ? *heldValue : *entry;
+    if (const auto line = DescribeChange(control, before, *now)) change = SettingChange{*line, control.variable};
+  }
+  if (!change && heldValue && entry) {
+    if (const auto line = DescribeChange(control, *entry, *now)) change = SettingChange{*line, control.variable, true};
+  }
+  if (change) change->resetRequired = control.resetRequired;
+  return change;
+}
+
+void Add(std::vector<SettingChange>& changes, SettingChange change) {
+  const auto same = [&](const SettingChange& other) { return other.line == change.line; };
+  if (std::none_of(changes.begin(), changes.end(), same)) changes.push_back(std::move(change));
 }
 
 }  // namespace
@@ -85,17 +136,32 @@ void TakeEntryVariableSnapshot() {
   }
 }
 
-std::vector<std::u16string> CollectSettingChanges() {
-  std::vector<std::u16string> lines;
+std::vector<SettingChange> CollectSettingChanges() {
+  std::vector<SettingChange> changes, stored;
+  StoredValues stores;
   for (const forms::PageRecord& page : forms::Tables().pages) {
-    if (!IsReviewed(page)) continue;
+    const bool board = IsBoardFormSet(page);
+    if (board ? !IsReviewed(page) : !page.handle || page.handle == engine::OwnHiiHandle()) continue;
     for (const forms::ControlRecord* control : page.controls) {
-      if (!HasValueText(*control)) continue;
-      const auto line = DescribeChange(*control);
-      if (line && !engine::Contains(lines, *line)) lines.push_back(*line);
+      if (!IsReviewed(*control)) continue;
+      if (board) {
+        const Result<Bytes> before = GetEntryValue(*control);
+        const Result<Bytes> now = forms::GetQuestionBytes(*control);
+        const auto line = before && now ? DescribeChange(*control, *before, *now) : Status::NotFound;
+        if (line) Add(changes, {*line, control->variable, false, control->resetRequired});
+      } else if (auto change = DescribeOtherChange(*control, stores)) {
+        Add(change->stored ? stored : changes, *std::move(change));
+      }
     }
   }
-  return lines;
+  changes.insert(changes.end(), stored.begin(), stored.end());
+  return changes;
+}
+
+bool StoredChangesNeedReset() {
+  const std::vector<SettingChange> changes = CollectSettingChanges();
+  return std::any_of(changes.begin(), changes.end(),
+                     [](const auto& change) { return change.stored && change.resetRequired; });
 }
 
 }  // namespace pages

@@ -1,6 +1,7 @@
 #include "pages/dialogs/setup_actions.h"
 
 #include "engine/hooks/hooks.h"
+#include "engine/strings/hii_strings.h"
 #include "engine/variables/default_sets.h"
 #include "engine/variables/user_defaults.h"
 #include "engine/variables/variables.h"
@@ -12,6 +13,7 @@
 #include "pages/dialogs/change_review.h"
 #include "pages/dialogs/language_chooser.h"
 #include "pages/dialogs/message_box.h"
+#include "pages/dialogs/setting_changes.h"
 #include "pages/front/front_page.h"
 #include "pages/mode_frame.h"
 #include "pages/screen_stack.h"
@@ -23,7 +25,18 @@
 namespace pages {
 namespace {
 
-void LeaveSetup() { ui::GetApplication().Quit(); }
+// A setting that its driver has stored gets the reset that it needs, whether the other changes were saved or not.
+void LeaveSetup() {
+  if (StoredChangesNeedReset()) engine::Changes().resetRequired = true;
+  ui::GetApplication().Quit();
+}
+
+MessageBoxTexts QuitQuestion() {
+  const std::u16string stored = DescribeStoredChanges();
+  std::u16string question = engine::GetHiiString(Str::ExitWithoutSavingQuestion);
+  if (!stored.empty()) question.append(u"\r\n\r\n").append(stored);
+  return {Str::ExitWithoutSaving, question};
+}
 
 // After the working copy has changed wholesale, which may also have changed the language and the lists.
 void RefreshModePageValues() {
@@ -68,7 +81,7 @@ bool IsModePageOnScreen() {
   return top && IsModeFrame(*top);
 }
 
-bool SaveConfiguration() {
+forms::SaveReport SaveConfiguration() {
   if (const Status status = SaveFrontPageLayoutOrder(); Failed(status)) Log("tile order not saved: {}", status);
   return forms::SaveSetupVariables();
 }
@@ -76,6 +89,10 @@ bool SaveConfiguration() {
 void LeaveSetupAndReset() {
   engine::Changes().resetRequired = true;
   LeaveSetup();
+}
+
+void ResetOnLeavingAfter(const forms::SaveReport& saved) {
+  if (saved.wrote) engine::Changes().resetRequired = true;
 }
 
 void OpenSaveAndExitDialog() {
@@ -86,12 +103,13 @@ void OpenSaveAndExitDialog() {
 
 void OpenSaveAndResetDialog() {
   ShowConfirmation({Str::SaveAndReset, Str::SaveAndResetQuestion}, [] {
-    if (SaveConfiguration()) LeaveSetupAndReset();
+    const forms::SaveReport saved = SaveConfiguration();
+    saved ? LeaveSetupAndReset() : ResetOnLeavingAfter(saved);
   });
 }
 
 void OpenExitWithoutSavingDialog() {
-  ShowConfirmation({Str::ExitWithoutSaving, Str::ExitWithoutSavingQuestion}, [] {
+  ShowConfirmation(QuitQuestion(), [] {
     DiscardEdits();
     FollowLanguageSetting();
     LeaveSetup();

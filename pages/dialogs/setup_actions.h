@@ -1,6 +1,7 @@
 // The actions that change the configuration as a whole or leave setup. Each asks first.
 #pragma once
 
+#include "forms/values/changes.h"
 #include "uefi/platform/board_forms.h"
 
 namespace pages {
@@ -17,9 +18,13 @@ void ShowGeneralHelp();
 // What the entries of the exit page and the tools page do.
 void RunPageAction(efi::PageAction action);
 
-// Saves the settings together with what the screens keep pending. When it fails the user has been told.
-bool SaveConfiguration();
+// Saves the settings together with what the screens keep pending. When it is not complete the user has been told.
+forms::SaveReport SaveConfiguration();
 void LeaveSetupAndReset();
+
+// After a save and reset that was refused in part, setup stays open for the error, and the reset of what was saved
+// comes when setup is left.
+void ResetOnLeavingAfter(const forms::SaveReport& saved);
 
 // The advanced or the easy mode, with no popup over it.
 bool IsModePageOnScreen();

@@ -74,9 +74,15 @@ class ProfilePage {
 
   void LoadProfile(const std::u16string& name) {
     if (!RunMessageBox({Str::ProfileBoxTitle, Str::ProfileConfirmLoad}, efi::BoxType::YesNo)) return;
+    const std::u16string path = browser_.CurrentFolder().Path() + name;
     auto file = browser_.CurrentFolder().Open(name);
-    if (!file) return Close();
-    Buffer profile = file->ReadAll().ValueOr({});
+    if (!file) {
+      Log("{} not opened: {}", path, file.status());
+      return Close();
+    }
+    Result<Buffer> read = file->ReadAll();
+    if (!read) Log("{} not read: {}", path, read.status());
+    Buffer profile = std::move(read).ValueOr({});
     uint64_t size = profile.size();
     void* data = profile.data();
     RunMessageBox({Str::ProfileBoxTitle, profile.empty()

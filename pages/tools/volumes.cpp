@@ -4,6 +4,7 @@
 
 #include "engine/base/format.h"
 #include "uefi/device_path.h"
+#include "uefi/log.h"
 #include "uefi/protocol.h"
 
 namespace pages {
@@ -84,14 +85,27 @@ std::vector<FileDetails> Folder::ListDirectoryEntries(std::span<const std::u16st
 }
 
 WriteOutcome Folder::ReplaceFile(std::u16string_view name, ByteSpan contents) const {
+  const auto refused = [&](WriteOutcome outcome, Status cause) {
+    Log("{} not written: {}", Path() + std::u16string(name), cause);
+    return outcome;
+  };
   if (auto earlier = Open(name, File::Mode::ReadWrite)) {
-    const bool isDirectory = earlier->Details().ValueOr({}).IsDirectory();
-    if (isDirectory || Failed(std::move(*earlier).Delete())) return WriteOutcome::CannotWrite;
+    if (earlier->Details().ValueOr({}).IsDirectory()) return refused(WriteOutcome::CannotWrite, Status::AccessDenied);
+    if (const Status deleted = std::move(*earlier).Delete(); Failed(deleted)) {
+      return refused(WriteOutcome::CannotWrite, deleted);
+    }
   }
   auto file = Open(name, File::Mode::Create);
-  if (!file) return file.status() == Status::VolumeFull ? WriteOutcome::CannotWrite : WriteOutcome::CannotCreate;
-  return Succeeded(file->Write(contents)) && Succeeded(file->Flush()) ? WriteOutcome::Written
-                                                                      : WriteOutcome::CannotWrite;
+  if (!file) {
+    return refused(file.status() == Status::VolumeFull ? WriteOutcome::CannotWrite : WriteOutcome::CannotCreate,
+                   file.status());
+  }
+  Status written = file->Write(contents);
+  if (Succeeded(written)) written = file->Flush();
+  if (Succeeded(written)) return WriteOutcome::Written;
+  // A file that nothing can read is worse than none.
+  std::move(*file).Delete();
+  return refused(WriteOutcome::CannotWrite, written);
 }
 
 }  // namespace pages

@@ -39,7 +39,8 @@ class Folder {
   std::vector<FileDetails> ListDirectoryEntries(std::span<const std::u16string_view> filters) const;
 
   Result<File> Open(std::u16string_view name, File::Mode mode = File::Mode::Read) const;
-  // Nothing is left of an earlier file of that name. A write that fails part of the way leaves what it wrote.
+  // Nothing is left of an earlier file of that name, nor of a new one that could not be written whole. A refusal is
+  // logged with its cause.
   WriteOutcome ReplaceFile(std::u16string_view name, ByteSpan contents) const;
 
  private:

@@ -2,10 +2,13 @@
 // stand in for chips QEMU does not have.
 #include <algorithm>
 
+#include "board/hardware/hardware_monitor.h"
 #include "board/hardware/machine_registers.h"
 #include "board/hardware/sensors.h"
 #include "tests/firmware/fixture.h"
-#include "uefi/platform/fan_control.h"
+#include "uefi/platform/fan_programming.h"
+#include "uefi/platform/setup_variable.h"
+#include "uefi/protocol.h"
 
 namespace board {
 namespace {
@@ -110,6 +113,72 @@ TEST(SensorModel, ReadingsMoveWithinWhatABoardReads) {
   EXPECT_GE(*lowest, 12090);
   EXPECT_LE(*highest, 12100);
   EXPECT_EQ(sensors.TenthsOfDegrees(Sensor::CpuFan), 0);
+}
+
+// What the board's protocol gives of its chip, in a chip of the test's own.
+FanChip ReadChip() {
+  const auto* protocol = Locate<efi::HardwareMonitorRegisterProtocol>();
+  FanChip copy;
+  for (uint8_t bank : {efi::kFanCurveBank, efi::kFanBendBank}) {
+    for (size_t index = 0; index <= UINT8_MAX; ++index) {
+      uint8_t value = 0;
+      EXPECT_EQ(protocol->ReadRegister(bank, static_cast<uint8_t>(index), &value), Status::Success);
+      copy.Write(bank, static_cast<uint8_t>(index), value);
+    }
+  }
+  return copy;
+}
+
+using HardwareMonitorTest = FirmwareTest;
+
+TEST_F(HardwareMonitorTest, WithoutStoredSettingsTheChipKeepsItsOwnCurves) {
+  ASSERT_EQ(InstallHardwareMonitor(), Status::Success);
+  for (int temperature : {20, 40, 80})
+    EXPECT_EQ(ReadChip().DutyAt(kCpu, temperature), FanChip().DutyAt(kCpu, temperature));
+}
+
+TEST_F(HardwareMonitorTest, TheFansStartOnTheirStoredSettings) {
+  using efi::FanControl;
+  using efi::PercentToDuty;
+  using efi::StoredFanPreset;
+  constexpr size_t kChassis1 = 1, kChassis2 = 2;
+  // Each header's standard curve: in PWM mode 40, 60 and 80 °C at 20 %, 40 % and full duty.
+  efi::TavifanConfigVariable config{};
+  for (auto& header : config.standard) {
+    header[efi::kPwmMode] = {{40, 60, 80, 90, 100}, {51, 102, 153, 204}};
+    header[efi::kDcMode] = {{35, 45, 55, 65, 75}, {153, 170, 187, 204}};
+  }
+  efi::TavifanVariable settings{};
+  settings.fans[kCpu].control = FanControl::Off;
+  efi::FanHeaderSettings& manual = settings.fans[kChassis1];
+  manual = {.control = FanControl::Dc, .preset = StoredFanPreset::Manual, .upperTemperature = 70, .upperDuty = 80};
+  manual.lowerTemperature[efi::kDcMode] = 50;
+  manual.lowerDuty[efi::kDcMode] = 70;
+  manual.middleTemperature[efi::kDcMode] = 60;
+  manual.middleDuty[efi::kDcMode] = 75;
+  manual.fanOff = 1;
+  settings.fans[kChassis2] = {.control = FanControl::Pwm, .preset = StoredFanPreset::Standard};
+
+  const struct {
+    const char* what;
+    size_t header;
+    int temperature;
+    uint32_t duty;
+  } kCases[] = {
+      {"full speed, however cool", kCpu, 20, efi::kFullDuty},
+      {"manual, off below its lower point", kChassis1, 49, 0},
+      {"manual, at its lower point", kChassis1, 50, PercentToDuty(70)},
+      {"manual, full from its upper point", kChassis1, 70, efi::kFullDuty},
+      {"standard, below its first point", kChassis2, 30, 51},
+      {"standard, between its points", kChassis2, 50, 51 + (102 - 51) / 2},
+      {"standard, past its bend", kChassis2, 70, 102 + (255 - 102) / 2},
+  };
+  firmware.variables.Put(kVariableOf<efi::TavifanVariable>, BytesOf(settings));
+  firmware.variables.Put(kVariableOf<efi::TavifanConfigVariable>, BytesOf(config));
+  ASSERT_EQ(InstallHardwareMonitor(), Status::Success);
+  const FanChip chip = ReadChip();
+  // The chip counts its slopes in eighths.
+  for (const auto& test : kCases) EXPECT_NEAR(chip.DutyAt(test.header, test.temperature), test.duty, 2) << test.what;
 }
 
 class MachineRegistersTest : public FirmwareTest {

@@ -92,13 +92,16 @@ class Machine:
         self.hardware.disks.append(disk.path)
         return disk
 
-    def add_stick(self, files=None, label="STICK", **options):
-        """Plugs in a USB stick, also while the board is on."""
+    def add_stick(self, files=None, label="STICK", read_only=False, **options):
+        """Plugs in a USB stick, also while the board is on; a read-only one is write-protected."""
         index = len(self.hardware.sticks)
         stick = DiskImage.create(self.folder / f"stick{index}.img", files, label, **options)
         self.hardware.sticks.append(stick.path)
+        if read_only:
+            self.hardware.read_only_sticks.add(stick.path)
         if self.is_on:
-            medium = {"driver": "file", "filename": str(stick.path), "node-name": f"medium{index}"}
+            medium = {"driver": "file", "filename": str(stick.path), "node-name": f"medium{index}",
+                      "read-only": read_only}
             self.qmp("blockdev-add", **medium)
             self.qmp("device_add", driver="usb-storage", id=f"stick{index}", drive=f"medium{index}", removable=True)
         return stick

@@ -82,13 +82,15 @@ def open_tab(machine, title):
 
 
 def focus_row(machine, prompt):
-    """Goes down from the focused row to the first whose prompt matches the regular expression."""
+    """Goes down from the focused row to the first whose prompt matches the regular expression. Each step takes the
+    focus that its own key gave, not one that the page had before."""
+    focused = last(machine, "row focused")
     for _ in range(MOST_ROWS):
-        if re.fullmatch(prompt, last(machine, "row focused").strip()):
+        if re.fullmatch(prompt, focused.strip()):
             return
         machine.skip_diagnostics()
         machine.press("down")
-        machine.wait_for("row focused")
+        focused = machine.wait_for("^row focused: (.*)$")[1]
     raise AssertionError(f"no row /{prompt}/")
 
 
@@ -110,6 +112,16 @@ def edit_row(machine, prompt, *keys):
     machine.press_each(*keys[:-1])
     machine.press(keys[-1])
     assert machine.wait_for("setting changed: .*: (.*)")[1] == "success"
+
+
+def boot_last_disk(machine):
+    """Starts the last disk of the Boot tab's override rows, the row above the shell's."""
+    open_tab(machine, "Boot")
+    machine.press("end")
+    machine.wait_for("row focused")
+    machine.press("up")
+    machine.wait_for("row focused")
+    machine.press("enter")
 
 
 def save_and_reset(machine):

@@ -58,10 +58,8 @@ def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(m
     setup.open_page(machine, "Secure Boot Configuration")
     setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
     setup.open_page(machine, "Custom Secure Boot Options")
-    setup.open_page(machine, "KEK Options")
-    # Opening it makes the driver publish its forms again, and the page is shown anew.
-    machine.wait_for("forms changed")
-    machine.wait_for("page shown: .*KEK Options$")
+    # Opening it makes the driver publish its forms again, before the page is built.
+    assert setup.open_page(machine, "KEK Options").endswith("KEK Options")
     assert setup.open_page(machine, "Enroll KEK").endswith("KEK Options\\Enroll KEK")
     setup.edit_row(machine, "Signature GUID", *signature, "enter")
     # Its file chooser would be forms sent from within setup.

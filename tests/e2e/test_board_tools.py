@@ -209,6 +209,44 @@ def test_a_profile_on_a_stick_brings_a_setting_back_and_the_list_names_it(machin
     assert setup.stored(machine, "Setup", "sataHotPlug[1]") == 1
 
 
+# A stick that is full takes the name of a new file but none of its bytes; one that is write-protected takes nothing.
+# Either way the diagnostics name the cause, whatever the box says.
+VOLUME_FULL, WRITE_PROTECTED = "error 11", "error 8"
+
+
+@pytest.mark.parametrize("read_only, cause, capture_box, profile_box", [
+    (False, VOLUME_FULL, "USB flash drive is out of resources.", "Tuning Profile failed to save the profile."),
+    (True, WRITE_PROTECTED, "USB flash drive with NTFS format is not supported.",
+     "USB flash drive with NTFS format is not supported."),
+], ids=["full", "write-protected"])
+def test_a_capture_or_profile_that_cannot_be_written_leaves_the_stick_as_it_was(machine, read_only, cause,
+                                                                                  capture_box, profile_box):
+    stick = machine.add_stick({"OLD.CMO": b"an older profile"}, read_only=read_only, megabytes=16)
+    if not read_only:
+        stick.fill()
+    files = {name: stick.read(name) for name in stick.names()}
+    setup.enter_advanced_mode(machine)
+
+    machine.press("f12")
+    machine.wait_for("capture popup shown: 1 drives")
+    setup.wait_for_dialog(machine)
+    machine.press("enter")
+    machine.wait_for(rf"fs\d+:\\\d+\.BMP not written: {cause}")
+    answer_box(machine, f"Screen Capture Failed: {capture_box}")
+
+    open_profile_page(machine)
+    save_as(machine, "f2", "MYOC")
+    machine.wait_for(rf"fs\d+:\\MYOC\.CMO not written: {cause}")
+    answer_box(machine, profile_box)
+    if read_only:  # A drive that takes no file closes the page.
+        machine.wait_for("profile page left")
+    else:
+        leave_profile_page(machine)
+
+    machine.power_off()
+    assert {name: stick.read(name) for name in stick.names()} == files
+
+
 def shows_a_text_console(screen):
     return all(screen.getpixel(point) == (0, 0, 0) for point in ((512, 400), (800, 700), (10, 760)))
 

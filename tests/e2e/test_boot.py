@@ -146,20 +146,24 @@ def test_a_driver_option_starts_before_anything_boots(machine):
     assert "devices connected" not in machine.diagnostics
 
 
-def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_variable(machine):
-    disk = machine.add_disk(bootable("windows"))
-    windows = load_option("Windows Boot Manager", file_on_partition(disk, r"\EFI\BOOT\BOOTX64.EFI"))
-    gone = load_option("Gone", file_on_signature(b"GONE", r"\EFI\BOOT\BOOTX64.EFI"))
-    set_boot_options(machine, {0x20: windows, 0x21: gone})
+def enter_setup_through_the_boot_menu(machine):
+    """Powers on and enters setup twice, where the options of partitions get their drives' names: the boot menu is the
+    first entry, and setup from its last row the second."""
     setup.prepare_advanced_mode(machine)
     machine.power_on()
-
-    # The boot menu is the first entry, and setup from its last row the second.
     machine.wait_for("waiting for hot keys")
     machine.press("f8")
     machine.wait_for("menu shown: Please select boot device:")
     machine.press_each("end", "enter")
     machine.wait_for("setup ready")
+
+
+def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_variable(machine):
+    disk = machine.add_disk(bootable("windows"))
+    windows = load_option("Windows Boot Manager", file_on_partition(disk, r"\EFI\BOOT\BOOTX64.EFI"))
+    gone = load_option("Gone", file_on_signature(b"GONE", r"\EFI\BOOT\BOOTX64.EFI"))
+    set_boot_options(machine, {0x20: windows, 0x21: gone})
+    enter_setup_through_the_boot_menu(machine)
     setup.open_tab(machine, "Boot")
     setup.focus_row(machine, r"Windows Boot Manager \(SATA6G_5: Virtual Disk 1\)")
     setup.focus_row(machine, r"Gone \(Drive not present\)")
@@ -169,6 +173,18 @@ def test_an_option_on_a_partition_is_named_once_after_its_drive_and_keeps_its_va
     machine.power_off()
     assert machine.variables.get("Boot0020") == windows
     assert machine.variables.get("Boot0021") == gone
+
+
+def test_three_disks_are_each_named_after_a_connector_of_their_own(machine):
+    options = {}
+    for number in (1, 2, 3):
+        disk = machine.add_disk(bootable(f"system {number}"))
+        options[0x20 + number] = load_option(f"System {number}", file_on_partition(disk, r"\EFI\BOOT\BOOTX64.EFI"))
+    set_boot_options(machine, options)
+    enter_setup_through_the_boot_menu(machine)
+    assert sorted(re.findall("^boot option named: (.*)$", machine.diagnostics, re.MULTILINE)) == [
+        "System 1 (SATA6G_5: Virtual Disk 1)", "System 2 (SATA6G_6: Virtual Disk 2)",
+        "System 3 (SATA6G_1: Virtual Disk 3)"]
 
 
 def debian_kernel():

@@ -6,9 +6,11 @@ the board's own chip shows the outcome here, in the fans' speeds."""
 import struct
 
 from tests.e2e import setup_screens as setup
+from tools.disk_image import REMOVABLE_LOADER
+from tools.virtual_board import FIRMWARE
 
-OPTIMIZE_ALL, CHASSIS_FAN_1 = (196, 256), (184, 332)
-FULL_SPEED, MANUAL = (582, 583), (667, 583)
+OPTIMIZE_ALL, CPU_FAN, CHASSIS_FAN_1 = (196, 256), (179, 297), (184, 332)
+SILENT, TURBO, FULL_SPEED, MANUAL = (412, 583), (497, 583), (582, 583), (667, 583)
 DC_SWITCH, FAN_OFF = (426, 213), (774, 604)
 UNDO, APPLY = (368, 676), (692, 676)
 GRAPH = (304, 233, 850, 522)
@@ -99,3 +101,40 @@ def test_optimize_all_has_the_board_calibrate_the_fans(machine):
     assert machine.variables.get("FanCalibrateData") == CALIBRATED_PERCENTS
     assert struct.unpack("<3I", machine.variables.get("FanCalibrateFlag")) == \
         (CALIBRATED_BY_PWM, CALIBRATED_BY_PWM, NOT_CALIBRATED)
+
+
+def choose_presets(machine):
+    """The processor's fan silent, and the first chassis fan on turbo."""
+    machine.click(*CPU_FAN)
+    choose(machine, SILENT, "fan 1 set to preset 1")
+    machine.click(*CHASSIS_FAN_1)
+    choose(machine, TURBO, "fan 2 set to preset 2")
+
+
+def test_the_board_starts_the_fans_on_the_stored_settings_as_setup_programs_them(machine):
+    machine.add_disk({REMOVABLE_LOADER: FIRMWARE / "guest/fan_probe.efi"})
+    open_fan_tuning(machine)
+    machine.click(*CHASSIS_FAN_1)
+    choose(machine, DC_SWITCH, "fan 2 set to preset 0")
+    choose_presets(machine)
+    machine.press("esc")
+    machine.wait_for("row focused")
+    setup.save_and_reset(machine)
+
+    # Before setup: the registers as the board programmed them from the stored settings.
+    machine.wait_for("waiting for hot keys")
+    machine.press("f8")
+    machine.wait_for("menu shown: Please select boot device:")
+    machine.press("enter")
+    at_power_on = machine.wait_for("fan registers: (.*)")[1]
+
+    # The same settings applied again in setup leave every register as it was.
+    machine.reset()
+    setup.press_del(machine)
+    machine.press("f6")
+    machine.wait_for("fan tuning shown")
+    choose_presets(machine)
+    machine.press("esc")
+    machine.wait_for("row focused")
+    setup.boot_last_disk(machine)
+    assert machine.wait_for("fan registers: (.*)")[1] == at_power_on

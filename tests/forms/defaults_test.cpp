@@ -67,6 +67,35 @@ TEST_F(DefaultsTest, AComputedDefaultIsEvaluatedWhenTheDefaultsAreLoaded) {
   EXPECT_EQ(Working(Control(1)), (Bytes{10, 11, 11})) << "from the first question's default, not 0";
 }
 
+TEST_F(DefaultsTest, AComputedDefaultIsThatOfTheIdBeingLoaded) {
+  const auto sum = [](uint64_t a, uint64_t b) { return Number(a) + Number(b) + Op(Code::Add); };
+  LoadDriver(Form(1, Numeric({}, ComputedDefault(sum(4, 1), IfrType::U8) +
+                                     ComputedDefault(sum(8, 1), IfrType::U8, kManufacturing)) +
+                         Numeric({.id = 2, .offset = 1}, ComputedDefault(sum(2, 3), IfrType::U8)) +
+                         Numeric({.id = 3, .offset = 2},
+                                 ComputedDefault(sum(2, 4)) + Default(kManufacturing, IfrType::U8, uint8_t{30}))),
+             {1, 1, 1});
+  LoadDefaultsIntoWorkingCopy(StdDefaultVariables());
+  EXPECT_EQ(Working(Control(1)), (Bytes{5, 5, 6}));
+  LoadDefaultsIntoWorkingCopy(MfgDefaultVariables());
+  EXPECT_EQ(Working(Control(1)), (Bytes{9, 5, 30})) << "the standard one only where the id has none";
+}
+
+TEST_F(DefaultsTest, AScopedDefaultOfADateOrTimeIsComputed) {
+  constexpr uint32_t kDate = 0x1D0C07EA;  // 2026-12-29: the year, then the month and the day.
+  constexpr uint32_t kTime = 0x1E0F17;    // 23:15:30
+  const auto date = [](efi::QuestionId id, uint16_t offset, const Ops& defaults) {
+    return Scope(Op(Code::Date, efi::IfrDateOrTime{Question{.id = id, .offset = offset}.Header(), 0}), defaults);
+  };
+  const Ops time = Scope(Op(Code::Time, efi::IfrDateOrTime{Question{.id = 3, .offset = 8}.Header(), 0}),
+                         ComputedDefault(Number(kTime - 0x17) + Number(0x17) + Op(Code::Add), IfrType::Time));
+  LoadDriver(Form(1, date(1, 0, ComputedDefault(Number(kDate - 1) + Number(1) + Op(Code::Add), IfrType::Date)) +
+                         date(2, 4, ComputedDefault(Number(kDate), IfrType::Date)) + time),
+             Bytes(11, 1));
+  LoadDefaultsIntoWorkingCopy(StdDefaultVariables());
+  EXPECT_EQ(Working(Control(1)), (Bytes{0xEA, 0x07, 12, 29, 0xEA, 0x07, 12, 29, 23, 15, 30}));
+}
+
 TEST_F(DefaultsTest, ADefaultStoreCanBeAppliedToOnePage) {
   LoadDriver(Form(1, Numeric({}, Default(7, IfrType::U8, uint8_t{70})) +
                          Numeric({.id = 2, .offset = 1}, ComputedDefault(Number(2) + Number(3) + Op(Code::Add)))) +

@@ -258,8 +258,8 @@ TEST_F(ExpressionTest, AComputedDefaultHasTheWidthOfItsQuestion) {
   EXPECT_EQ(defaultOf(Numeric<uint16_t>({kOwn}, ComputedDefault(QuestionRef(kWord) + Number(1) + Op(Code::Add)))),
             (Bytes{0x35, 0x12}));
   EXPECT_EQ(defaultOf(String({kOwn}, 2, ComputedDefault(StringRef(kWorld)))), (Bytes{'W', 0, 'O', 0}));
-  EXPECT_EQ(defaultOf(Numeric({kOwn}, ComputedDefault(Binary(1, 0, Code::Divide)))), Bytes{});
-  EXPECT_EQ(defaultOf(Numeric({kOwn})), Bytes{});
+  EXPECT_EQ(defaultOf(Numeric({kOwn}, ComputedDefault(Binary(1, 0, Code::Divide)))), Bytes{}) << "a failed one";
+  EXPECT_EQ(defaultOf(Numeric({kOwn})), std::nullopt) << "none";
 }
 
 TEST_F(ExpressionTest, ReadExpressions) {

@@ -136,8 +136,8 @@ Ops Default(uint16_t defaultId, efi::IfrType type, const Value& value) {
 }
 
 // Form compilers write the type "other", or the question's own type with no value in the op.
-inline Ops ComputedDefault(const Ops& expression, efi::IfrType type = efi::IfrType::Other) {
-  return Scope(Op(Code::Default, uint16_t{0}, type), Scope(Op(Code::Value), expression));
+inline Ops ComputedDefault(const Ops& expression, efi::IfrType type = efi::IfrType::Other, uint16_t defaultId = 0) {
+  return Scope(Op(Code::Default, defaultId, type), Scope(Op(Code::Value), expression));
 }
 
 inline Ops SuppressIf(const Ops& test, const Ops& content) { return Scope(Op(Code::SuppressIf), test + content); }

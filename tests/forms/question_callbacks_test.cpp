@@ -72,31 +72,47 @@ TEST_F(QuestionCallbacksTest, ADriverSeesARunFromOpenToCloseAndTheOldValueWhileI
   EXPECT_EQ(Working(Control(1)), (Bytes{0xAA, 7})) << "form open stores nothing";
 }
 
-TEST_F(QuestionCallbacksTest, TheAnswerToChangingDecidesWhatIsKept) {
+TEST_F(QuestionCallbacksTest, TheAnswersToChangingAndChangedDecideWhatIsKept) {
   const struct {
     Status answer;
     BrowserActionRequest request;
+    Status confirmation;
+    Status result;
     uint8_t kept;
     std::vector<std::string> calls;
   } kCases[] = {
-      {Status::Success, {}, 8, {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
-      {Status::NotFound, {}, 8, {"CHANGING 1 = 7"}},
-      {Status::Unsupported, {}, 5, {"CHANGING 1 = 7"}},
-      {Status::AccessDenied, BrowserActionRequest::FormApply, 5, {"CHANGING 1 = 7"}},
-      {Status::Success, BrowserActionRequest::FormDiscard, 4, {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
+      {Status::Success, {}, Status::Success, Status::Success, 8, {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
+      {Status::NotFound, {}, Status::Success, Status::NotFound, 8, {"CHANGING 1 = 7"}},
+      {Status::Unsupported, {}, Status::Success, Status::Unsupported, 5, {"CHANGING 1 = 7"}},
+      {Status::AccessDenied,
+       BrowserActionRequest::FormApply,
+       Status::Success,
+       Status::AccessDenied,
+       5,
+       {"CHANGING 1 = 7"}},
+      {Status::Success,
+       BrowserActionRequest::FormDiscard,
+       Status::Success,
+       Status::Success,
+       4,
+       {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
+      // The confirmation is where some drivers check a value, and then the value that stood before comes back.
+      {Status::Success, {}, Status::InvalidParameter, Status::InvalidParameter, 5, {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
+      {Status::Success, {}, Status::Unsupported, Status::Success, 8, {"CHANGING 1 = 7", "CHANGED 1 = 8"}},
   };
   LoadDriver(Form(1, Numeric({.flags = kCallback})), {4});
   Tables().currentPage = Page(1).index;
   for (const auto& test : kCases) {
+    SCOPED_TRACE(testing::PrintToString(test.calls) + " " + testing::PrintToString(test.confirmation));
     SetQuestionBytes(Control(1), Bytes{5});
     driver.calls.clear();
     driver.onCallback = [&](FormDriver::Call call) {
-      if (call.action != BrowserAction::Changing) return Status::DeviceError;
+      if (call.action != BrowserAction::Changing) return test.confirmation;
       call.value.u8 = 8;
       call.request = test.request;
       return test.answer;
     };
-    EXPECT_EQ(Set(Control(1), 7), test.answer);
+    EXPECT_EQ(Set(Control(1), 7), test.result);
     EXPECT_EQ(Working(Control(1)), Bytes{test.kept});
     EXPECT_EQ(driver.calls, test.calls);
     EXPECT_EQ(driver.buffer, Bytes{4});
@@ -196,6 +212,46 @@ TEST_F(QuestionCallbacksTest, ApplyingAFormStoresItAndThePagesItLeadsTo) {
   EXPECT_EQ(Working(Control(1)), (Bytes{3, 2, 2, 2}));
 }
 
+TEST_F(QuestionCallbacksTest, AFormAppliedOrLeftFromChangingIsCheckedAndStoredWithTheAcceptedValue) {
+  constexpr efi::StringId kError = 50;
+  const Ops aboveNine = Scope(Op(Code::This), Number(9) + Op(Code::GreaterThan));
+  const auto handle = LoadDriver(
+      Form(1, Numeric({.flags = kCallback}, InconsistentIf(aboveNine, kError)) + Numeric({.id = 2, .offset = 1})),
+      {1, 1});
+  firmware.hii.PutString(handle, kError, u"Too large");
+  Tables().currentPage = Page(1).index;
+  Set(Control(2), 3);
+  const struct {
+    BrowserActionRequest request;
+    uint8_t accepted;
+    Status result;
+    Bytes stored;
+    std::vector<std::string> screens;
+  } kCases[] = {
+      {BrowserActionRequest::FormApply, 7, Status::Success, {7, 3}, {}},
+      {BrowserActionRequest::FormSubmitExit, 8, Status::Success, {8, 3}, {"back"}},
+      // The check sees the value that the driver accepted, and keeps it on the form, unstored.
+      {BrowserActionRequest::FormApply, 10, Status::Aborted, {8, 3}, {}},
+      {BrowserActionRequest::FormSubmitExit, 11, Status::Aborted, {8, 3}, {}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.accepted);
+    screens.calls.clear();
+    boxes.shown.clear();
+    driver.onCallback = [&](FormDriver::Call call) {
+      if (call.action != BrowserAction::Changing) return Status::Success;
+      call.value.u8 = test.accepted;
+      call.request = test.request;
+      return Status::Success;
+    };
+    EXPECT_EQ(Set(Control(1), 5), test.result);
+    EXPECT_EQ(driver.buffer, test.stored);
+    EXPECT_EQ(Working(Control(1)), (Bytes{test.accepted, 3}));
+    EXPECT_EQ(screens.calls, test.screens);
+    EXPECT_EQ(boxes.shown.size(), test.result == Status::Aborted ? 1u : 0u);
+  }
+}
+
 TEST_F(QuestionCallbacksTest, DiscardingAFormReloadsItAndThePagesItLeadsTo) {
   LoadLinkedPages();
   RequestOn(BrowserAction::Changed, BrowserActionRequest::FormDiscardExit);
@@ -222,9 +278,9 @@ TEST_F(QuestionCallbacksTest, TheAnswerToChangingDecidesWhatIsKeptWhatIsReturned
       {"a form to apply, which is applied", Status::Success, BrowserActionRequest::FormApply, Status::Success,
        Status::Success, 7, true},
       {"a form to apply, which cannot be", Status::Success, BrowserActionRequest::FormApply, Status::VolumeFull,
-       Status::VolumeFull, 1, false},
+       Status::VolumeFull, 7, false},
       {"a form to leave, which cannot be saved", Status::Success, BrowserActionRequest::FormSubmitExit,
-       Status::VolumeFull, Status::VolumeFull, 1, false},
+       Status::VolumeFull, Status::VolumeFull, 7, false},
   };
   LoadLinkedPages();
   uint8_t other = 10;

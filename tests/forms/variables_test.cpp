@@ -190,7 +190,8 @@ TEST_F(VariablesTest, AFailedSaveIsShownKeepsTheEditsAndAnnouncesWhatItWrote) {
 
   firmware.variables.writeFilter = [](std::u16string_view) { return Status::OutOfResources; };
   EXPECT_FALSE(SaveSetupVariables());
-  EXPECT_THAT(boxes.shown, ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_OUT_OF_RESOURCES)"));
+  EXPECT_THAT(boxes.shown, ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_OUT_OF_RESOURCES)\r\n"
+                                       "Not saved: Timeout\r\nThe other changes were saved."));
   EXPECT_EQ(driver.buffer, Bytes{2});
   EXPECT_EQ(*GetVariableAs<uint16_t>(kTimeoutVariable), 9);
   // The driver has its new value, which the listeners and the reset on leaving must not miss.
@@ -228,7 +229,70 @@ TEST_F(VariablesTest, AStoreThatLosesNothingHasNotFailed) {
   driver.routeStatus = Status::NotFound;
   EXPECT_FALSE(SaveSetupVariables());
   driver.onExtract = [](std::u16string) { return Status::NotFound; };
-  EXPECT_TRUE(SaveSetupVariables()) << "a varstore that is only for callbacks";
+  EXPECT_FALSE(SaveSetupVariables()) << "a store that neither takes the edit nor gives it back has lost it";
+}
+
+TEST_F(VariablesTest, ASaveWhoseEveryChangedStoreRefusesIsNeitherCountedNorAnnounced) {
+  static int hooked = 0;
+  static constexpr HookRow kRows[] = {{Hook::SettingsSaved, {[] { ++hooked; }}}};
+  UseHookTable({.rows = kRows});
+  hooked = 0;
+  constexpr efi::StringId kPrompt = 60, kOtherPrompt = 61;
+  const auto handle = LoadDriver(
+      Form(1, Numeric({.prompt = kPrompt}) + Numeric({.id = 2, .offset = 1, .prompt = kOtherPrompt})), {1, 1});
+  firmware.hii.PutString(handle, kFormSetTitle, u"Driver Settings");
+  firmware.hii.PutString(handle, kPrompt, u"  Speed ");
+  firmware.hii.PutString(handle, kOtherPrompt, u"Mode");
+
+  SaveSetupVariables();
+  EXPECT_EQ(firmware.handles.Installations(kSavedEvent), 1u) << "a save with nothing to write is announced as ever";
+  EXPECT_EQ(hooked, 1);
+  Changes() = {};
+
+  Set(Control(1), 2);
+  Changes().resetRequired = true;
+  driver.routeStatus = Status::ProtocolError;
+  EXPECT_FALSE(SaveSetupVariables());
+  EXPECT_THAT(boxes.shown, ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_PROTOCOL_ERROR)\r\n"
+                                       "Not saved: Driver Settings: Speed"));
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(firmware.handles.Installations(kSavedEvent), 1u);
+  EXPECT_FALSE(Changes().changesSaved);
+  EXPECT_EQ(Working(Control(1)), (Bytes{2, 1})) << "the edit stays";
+  DiscardChanges();
+  EXPECT_FALSE(Changes().resetRequired) << "setup adds no reset of its own";
+}
+
+TEST_F(VariablesTest, ASaveThatAStoreRefusesInPartNamesTheSettingAndAnnouncesWhatWasWritten) {
+  static constexpr HookRow kRows[] = {{Hook::SettingsSaved, {[] { Log("saved hook"); }}}};
+  UseHookTable({.rows = kRows});
+  firmware.variables.Put(kTimeout, Bytes{3, 0});
+  const auto handle =
+      LoadDriver(Form(1, Numeric({.prompt = 60}) + Numeric({.id = 2, .offset = 1, .prompt = 61})), {1, 1});
+  firmware.hii.PutString(handle, 60, u"Speed");
+  firmware.hii.PutString(handle, 61, u"Mode");
+  SetVariableAs<uint16_t>(kTimeoutVariable, 9);
+  Set(Control(1), 2);
+  Set(Control(2), 3);
+  driver.routeStatus = Status::ProtocolError;
+
+  const SaveReport report = SaveSetupVariables();
+  EXPECT_TRUE(report.wrote);
+  EXPECT_THAT(report.refused, ElementsAre(Control(1).variable));
+  EXPECT_THAT(boxes.shown, ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_PROTOCOL_ERROR)\r\n"
+                                       "Not saved: Test formset: Speed, Mode\r\nThe other changes were saved."));
+  EXPECT_EQ(firmware.variables.Get(kTimeout), (Bytes{9, 0}));
+  EXPECT_TRUE(firmware.Logged("saved hook"));
+  EXPECT_EQ(firmware.handles.Installations(kSavedEvent), 1u);
+  EXPECT_TRUE(Changes().changesSaved);
+
+  boxes.shown.clear();
+  driver.onExtract = [](std::u16string) { return Status::DeviceError; };
+  Set(Control(1), 4);
+  SaveSetupVariables();
+  EXPECT_THAT(boxes.shown, ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_PROTOCOL_ERROR)\r\n"
+                                       "Not saved: Test formset"))
+      << "a store that cannot be read tells no settings";
 }
 
 TEST_F(VariablesTest, AFormThatRefusesItsValuesStopsTheSaveBeforeAnyoneHearsOfIt) {

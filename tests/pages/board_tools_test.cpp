@@ -78,9 +78,13 @@ TEST_F(BoardToolsTest, APathStaysBounded) {
   EXPECT_EQ(folder.Path().size(), 208u);
 }
 
-TEST_F(BoardToolsTest, ACaptureIsNamedByVolumeAndTimeAndItsFailuresAreShown) {
-  const auto capture = [&](std::u16string outcome) {
-    const efi::Time time{.year = 2018, .month = 4, .day = 19, .hour = 10, .minute = 20, .second = 30};
+std::string NotWritten(std::string_view path, Status cause) {
+  return std::string(path) + " not written: " + LogArgument(cause).text;
+}
+
+TEST_F(BoardToolsTest, ACaptureIsNamedByVolumeAndTimeAndItsFailuresAreShownAndLeaveNoFile) {
+  const auto capture = [&](uint8_t second, std::u16string outcome) {
+    const efi::Time time{.year = 2018, .month = 4, .day = 19, .hour = 10, .minute = 20, .second = second};
     WhenWaiting([&] {
       Press(ScanCode::F12);
       SaveScreenshot("capture_target");
@@ -92,13 +96,59 @@ TEST_F(BoardToolsTest, ACaptureIsNamedByVolumeAndTimeAndItsFailuresAreShown) {
     EXPECT_EQ(TopScreen(), CurrentPage());
   };
   InSetup([&] {
-    capture(u"Image saved in fs1:\\180419102030.BMP");
+    capture(30, u"Image saved in fs1:\\180419102030.BMP");
     EXPECT_EQ(stick.Get(u"180419102030.BMP").size(), 3145782u);
     stick.Put(u"ballast", Bytes(13 << 20));
-    capture(u"USB flash drive is out of resources.");
-    EXPECT_TRUE(stick.Has(u"180419102030.BMP")) << "what a full drive took stays";
+    const std::vector<std::u16string> files = stick.Files();
+
+    capture(31, u"USB flash drive is out of resources.");
+    EXPECT_EQ(stick.Files(), files) << "no file that nothing can open";
+    EXPECT_TRUE(firmware.Logged(NotWritten("fs1:\\180419102031.BMP", Status::VolumeFull)));
+
+    stick.writeStatus = Status::WriteProtected;
+    capture(32, u"USB flash drive with NTFS format is not supported.");
+    EXPECT_TRUE(firmware.Logged(NotWritten("fs1:\\180419102032.BMP", Status::WriteProtected)));
   });
+  EXPECT_EQ(stick.Files(), (std::vector<std::u16string>{u"180419102030.BMP", u"ballast"}));
   EXPECT_EQ(stick.OpenFiles(), 0u);
+}
+
+TEST_F(BoardToolsTest, AProfileOrListThatCannotBeWrittenLeavesTheStickAsItWasAndLogsWhy) {
+  const fake::Key saveList(ScanCode::F2, efi::kRightControlPressed);
+  // A full stick keeps the page open; on one that refuses every change the page closes.
+  const struct {
+    const char* what;
+    Status cause;
+    const char16_t* box;
+    bool closes;
+  } cases[] = {
+      {"full", Status::VolumeFull, u"Tuning Profile failed to save the profile.", false},
+      {"write-protected", Status::WriteProtected, u"USB flash drive with NTFS format is not supported.", true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    fake::Volume own;
+    own.Put(u"OLD.CMO", Bytes(3, 1));
+    if (test.cause == Status::VolumeFull) own.capacity = 3 + 16;
+    own.writeStatus = test.cause == Status::WriteProtected ? test.cause : Status::Success;
+    const std::vector<std::u16string> files = own.Files();
+    firmware.log.clear();
+    InSetup([&] {
+      for (const fake::Key& key : {fake::Key(ScanCode::F2), saveList}) {
+        InModal([&] { OpenTool(u"Velmora Tuning Profile"); },
+                [&] {
+                  ClickText(u"fs2:\\");
+                  SaveAs(key, u"MYOC", test.box);
+                  if (test.closes) return;
+                  ExpectBox(u"Do you want to exit Tuning Profile?", u"Yes");
+                  Press(ScanCode::Escape);
+                });
+      }
+    });
+    EXPECT_EQ(own.Files(), files);
+    EXPECT_TRUE(firmware.Logged(NotWritten("fs2:\\MYOC.CMO", test.cause)));
+    EXPECT_TRUE(firmware.Logged(NotWritten("fs2:\\MYOC_setting.txt", test.cause)));
+  }
 }
 
 TEST_F(BoardToolsTest, TheResidentServiceJudgesFirstAndIsAlwaysPutBack) {

@@ -17,7 +17,10 @@ constexpr std::u16string_view kDetailsPath = u"Checked Driver\\Details";
 
 class CheckedFormsTest : public SetupTest {
  protected:
-  CheckedFormsTest() { driver.buffer = {10, 20, 15, 0}; }
+  CheckedFormsTest() {
+    driver.buffer = {10, 20, 15, 0};
+    driver.buffer.resize(sizeof(Checked::CheckedSettings));
+  }
 
   Checked::CheckedSettings Stored() const { return *ByteReader(driver.buffer).Read<Checked::CheckedSettings>(); }
 

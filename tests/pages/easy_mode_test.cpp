@@ -1,3 +1,8 @@
+#include <set>
+
+#include "engine/strings/hii_strings.h"
+#include "engine/strings/languages.h"
+#include "forms/ifr/form_package.h"
 #include "pages/advanced/advanced_mode.h"
 #include "pages/board/easy_mode_page.h"
 #include "pages/screen_stack.h"
@@ -76,6 +81,8 @@ class EasyModeTest : public SetupTest {
     return false;
   }
 
+  static std::vector<std::u16string> ShownTexts() { return TextsIn(*pages::TopScreen()->GetElement()); }
+
   static constexpr ui::Point kProfileList{627, 269};
   // The fan icons stand in a column on the left of the fan card.
   static constexpr ui::Rect kLowerCorner = ui::Rect::At({0, 688}, {370, 80});
@@ -96,6 +103,30 @@ class EasyModeTest : public SetupTest {
     return PixelsIn(area) != before;
   }
 };
+
+// More than any package here has.
+constexpr efi::StringId kMostStringIds = 0x1000;
+
+// The texts that some language has and the chosen one lacks, in the driver's strings and the board's forms alike: what
+// a change of language left behind.
+std::vector<std::u16string> LeftFromOtherLanguages(std::string_view language, std::vector<std::u16string> shown) {
+  std::set<std::u16string> chosen, others;
+  for (efi::HiiHandle handle : forms::ListHiiHandles()) {
+    for (const engine::LanguageTableEntry& entry : engine::LanguageTable()) {
+      Result<Buffer> list = engine::ExportPackageList(handle);
+      if (!list) continue;
+      const engine::StringTable table = engine::ReadPackageStrings(*std::move(list), entry.code);
+      for (efi::StringId id = 1; id < kMostStringIds; ++id) {
+        if (auto text = table.Find(id)) (entry.code == language ? chosen : others).insert(*std::move(text));
+      }
+    }
+  }
+  std::vector<std::u16string> left;
+  for (std::u16string& text : shown) {
+    if (others.contains(text) && !chosen.contains(text)) left.push_back(std::move(text));
+  }
+  return left;
+}
 
 // The factory's Setup asks for it too, as the end-to-end test shows.
 TEST_F(EasyModeTest, SetupOpensWithItWhenSetupSaysSoAndF7GoesToAndFro) {
@@ -316,6 +347,32 @@ TEST_F(EasyModeTest, MemorySettingsChangedByHandMakeThePresetCustomizedUntilAnAr
     const efi::MemorySettingsVariable& memory = *pages::WorkingSettings<efi::MemorySettingsVariable>();
     EXPECT_EQ(memory.powerSaving, 1);
     EXPECT_EQ(memory.performanceBoost, 0) << "the preset's pair replaces the one set by hand";
+  });
+}
+
+TEST_F(EasyModeTest, EveryTextFollowsALanguageChosenFromItsListAlsoWithF7BetweenTheChanges) {
+  InstallBoard();
+  InSetup([&] {
+    for (const bool throughAdvancedMode : {true, false}) {
+      for (const engine::LanguageTableEntry& language : engine::LanguageTable()) {
+        SCOPED_TRACE(language.code + (throughAdvancedMode ? " with F7 between" : ""));
+        const auto inLanguage = [&](Str text) { return engine::GetHiiString(text, language.code); };
+        ClickText(engine::GetHiiString(Str::LanguageButton));
+        ClickText(language.displayName);
+        ASSERT_EQ(engine::CurrentLanguage(), language.code);
+        EXPECT_THAT(LeftFromOtherLanguages(language.code, ShownTexts()), ElementsAre());
+        // The drop-down's choice and the line under it.
+        EXPECT_EQ(std::ranges::count(ShownTexts(), inLanguage(Str::MemoryProfileDisabled)), 2);
+        Click(kProfileList);
+        for (Str option : {Str::MemoryProfile1, Str::MemoryProfile2}) EXPECT_TRUE(FindText(inLanguage(option)));
+        Press(ScanCode::Escape);
+        if (!throughAdvancedMode) continue;
+        Press(ScanCode::F7);
+        EXPECT_THAT(LeftFromOtherLanguages(language.code, ShownTexts()), ElementsAre()) << "on the Main tab";
+        Press(ScanCode::F7);
+        EXPECT_THAT(LeftFromOtherLanguages(language.code, ShownTexts()), ElementsAre());
+      }
+    }
   });
 }
 

@@ -5,6 +5,7 @@
 #include "pages/screen_stack.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/event.h"
+#include "uefi/platform/fan_programming.h"
 #include "uefi/protocol.h"
 
 namespace {
@@ -262,7 +263,7 @@ TEST(FanPlotTest, EveryDegreeAndPercentSurvivesTheWayToPixelsAndBack) {
   EXPECT_THAT(pages::FanCurveToPixels({{0, 50, 100, 100, 100}, {0, 153, 255, 255, 255}}, kPlot),
               ElementsAre(ui::Point{0, 246}, ui::Point{248, 98}, ui::Point{495, 0}, testing::_, testing::_));
   for (uint32_t value = 0; value <= 100; ++value) {
-    const efi::FanCurve curve{{value}, {pages::PercentToDuty(value)}};
+    const efi::FanCurve curve{{value}, {efi::PercentToDuty(value)}};
     EXPECT_EQ(pages::PixelsToFanCurve(pages::FanCurveToPixels(curve, kPlot), kPlot), curve) << value;
   }
 }

@@ -2,6 +2,8 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
 #include "pages/advanced/advanced_mode.h"
+#include "pages/dialogs/setup_actions.h"
+#include "pages/screen_stack.h"
 #include "tests/forms/form_driver.h"
 #include "tests/pages/guest_form_formset.h"
 #include "tests/pages/setup_fixture.h"
@@ -112,6 +114,37 @@ TEST_F(GuestFormsTest, RefusedValuesLeaveTheOldOnesOnScreen) {
   EXPECT_THAT(driver.configurations, IsEmpty());
 }
 
+TEST_F(GuestFormsTest, TheReviewAndTheQuitBoxTellWhatASaveWritesAndWhatTheDriverHasStoredAlready) {
+  // The driver stores the guarded value as soon as it is confirmed, as some drivers do with theirs.
+  driver.onCallback = [&](forms::FormDriver::Call call) {
+    if (call.action == efi::BrowserAction::Changed && call.question == Guest::Question::Guarded) {
+      driver.buffer[offsetof(Guest::GuestSettings, guarded)] = call.value.u8;
+    }
+    return Status::Success;
+  };
+  const auto request = InSendForm([&] {
+    Enter(u"Offset", u"-7");
+    Enter(u"Guarded", u"5");
+    Press(ScanCode::F10);
+    EXPECT_TRUE(Shows(u"Offset [0]->[-7]"));
+    EXPECT_TRUE(Shows(u"Already stored by their drivers, and applied by a reset:"));
+    EXPECT_TRUE(Shows(u"Guarded [0]->[5]"));
+    SaveScreenshot("review_of_a_drivers_form");
+    Press(ScanCode::Escape);
+    pages::OpenExitWithoutSavingDialog();
+    const std::vector<std::u16string> texts = TextsIn(*pages::TopScreen()->GetElement());
+    const auto mentions = [&](std::u16string_view part) {
+      return std::any_of(texts.begin(), texts.end(), [&](auto& text) { return text.find(part) != text.npos; });
+    };
+    EXPECT_TRUE(mentions(u"Guarded [0]->[5]")) << testing::PrintToString(texts);
+    EXPECT_FALSE(mentions(u"Offset"));
+    Press(kEnter);
+  });
+  EXPECT_EQ(Stored().offset, 0);
+  EXPECT_EQ(Stored().guarded, 5);
+  EXPECT_EQ(request, efi::BrowserActionRequest::Reset) << "the stored value asks for its reset";
+}
+
 TEST_F(GuestFormsTest, ALinkOpensUnlessItsDriverRefusesIt) {
   const struct {
     Status answer;
@@ -133,6 +166,30 @@ TEST_F(GuestFormsTest, ALinkOpensUnlessItsDriverRefusesIt) {
       EXPECT_EQ(Shows(u"Guarded Link"), !test.opens);
     });
   }
+}
+
+TEST_F(GuestFormsTest, APageThatItsDriverPublishesAgainAsItOpensIsBuiltAndShownOnce) {
+  driver.onCallback = [&](forms::FormDriver::Call call) {
+    if (call.question == Guest::Question::GuardedLink && call.action == efi::BrowserAction::Changing) {
+      auto* database = Locate<efi::HiiDatabase>();
+      const auto* list = reinterpret_cast<const efi::PackageListHeader*>(Guest::PackageList().data());
+      EXPECT_EQ(database->UpdatePackageList(database, handle, list), Status::Success);
+    }
+    return Status::Success;
+  };
+  InSendForm([&] {
+    const auto shown = [&] {
+      return std::count_if(firmware.log.begin(), firmware.log.end(), [](const std::string& line) {
+        return line.starts_with("page shown: Guest Driver\\Second");
+      });
+    };
+    OpenRow(u"Guarded Link");
+    RunFor(50ms);
+    EXPECT_TRUE(firmware.Logged("forms changed"));
+    EXPECT_TRUE(Shows(u"Guest Driver\\Second Form"));
+    EXPECT_EQ(shown(), 1);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"Guest Driver\\Second Form")) << "the focus on the page's first row";
+  });
 }
 
 TEST_F(GuestFormsTest, RunsLeaveNothingBehindAndDoNotNest) {

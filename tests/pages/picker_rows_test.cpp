@@ -36,5 +36,22 @@ TEST_F(PickerRowsTest, EnterSetsTheClockAndEscapeOnlyClosesTheEditor) {
   });
 }
 
+TEST_F(PickerRowsTest, ADoubleClickOnTheRowOpensTheEditorAndAClickOnlyFocusesIt) {
+  efi::Time start = {2024, 2, 28, 10, 30, 0};
+  ASSERT_EQ(RuntimeServices().SetTime(&start), Status::Success);
+  InSetup([&] {
+    Click(CenterOf(*FindText(u"02/28/2024")));
+    Press(Scan::Up);
+    EXPECT_THAT(FocusedTexts(), ElementsAre(u"System Language", testing::_)) << "a click opens no editor";
+    for (const std::u16string_view place : {u"System Date", u"02/29/2024"}) {
+      DoubleClick(CenterOf(*FindText(place)));
+      Press(Scan::Up);
+      Type(u"\r");
+    }
+    EXPECT_EQ(CurrentTime()->day, 1) << "twice a day up, round the end of the month";
+    EXPECT_EQ(CurrentTime()->month, 2);
+  });
+}
+
 }  // namespace
 }  // namespace pages

@@ -7,6 +7,7 @@
 #include "pages/board/fan_control.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/platform/board_readings.h"
+#include "uefi/platform/fan_programming.h"
 #include "uefi/platform/memory_controller.h"
 #include "uefi/platform/tuning_variables.h"
 #include "uefi/protocol.h"
@@ -269,7 +270,7 @@ TEST_F(SystemInfoTest, TheBoardsFansFollowWhatTheSetupProgramsAndTheCalibrationF
     CalibrateFans();
     EXPECT_EQ(ReadVariableAs<efi::FanCalibrateData>(efi::kFanCalibrateData).ValueOr({}),
               (efi::FanCalibrateData{15, 19, 0}));
-    EXPECT_EQ(ActiveFanSettings(efi::FanType::Cpu).minimumDuty, PercentToDuty(15));
+    EXPECT_EQ(ActiveFanSettings(efi::FanType::Cpu).minimumDuty, efi::PercentToDuty(15));
   });
 }
 

@@ -224,4 +224,8 @@ class Question:
             return ValueType.BOOLEAN
         if self.code in (Code.ONE_OF, Code.NUMERIC):
             return number_type(self.size)
+        if self.code == Code.DATE:
+            return ValueType.DATE
+        if self.code == Code.TIME:
+            return ValueType.TIME
         return ValueType.OTHER

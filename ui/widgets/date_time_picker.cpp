@@ -244,6 +244,11 @@ void CPicker::Close(std::optional<WidgetValue> result) {
   Report(ItemEvent::RefreshResumed);
 }
 
+void CPicker::OnAuxiliaryPointer(const PointerEvent& event) {
+  if (IsEditing() || !IsEnabled()) return CWidget::OnAuxiliaryPointer(event);
+  Activate();
+}
+
 bool CPicker::OnKey(KeyAction action) {
   if (!IsEditing()) {
     if (action != KeyAction::Enter) return CWidget::OnKey(action);

@@ -1,5 +1,5 @@
-// A date or a time as a line of text. Enter opens an editor in its place, with three fields to step up and down; a
-// click opens nothing. The picker reports the new value on "Set", and none on "Cancel".
+// A date or a time as a line of text. Enter or a double click opens an editor in its place, with three fields to step
+// up and down; a click opens nothing. The picker reports the new value on "Set", and none on "Cancel".
 #pragma once
 
 #include <array>
@@ -24,8 +24,9 @@ class CPicker : public CWidget {
   void Activate() override;
   void UpdateVisualState() override;
   void OnPointerUpOutside(const PointerEvent& event) override;
-  // A click neither opens nor closes the editor: the editor's own buttons take the pointer.
+  // A click neither opens nor closes the editor: the editor's own buttons take the pointer. A double click opens it.
   void OnClick(const PointerEvent&) override {}
+  void OnAuxiliaryPointer(const PointerEvent& event) override;
   bool OnKey(KeyAction action) override;
   void OnFocusOut() override;
 

@@ -49,4 +49,9 @@ void CStaticText::OnClick(const PointerEvent&) {
   if (IsEnabled()) Report(ItemEvent::TextClicked);
 }
 
+void CStaticText::OnAuxiliaryPointer(const PointerEvent& event) {
+  if (IsEnabled()) Report(ItemEvent::TextDoubleClicked);
+  CWidget::OnAuxiliaryPointer(event);
+}
+
 }  // namespace ui

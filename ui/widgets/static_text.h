@@ -15,6 +15,7 @@ class CStaticText : public CWidget {
 
   void UpdateVisualState() override;
   void OnClick(const PointerEvent& event) override;
+  void OnAuxiliaryPointer(const PointerEvent& event) override;
 
  protected:
   void ApplyAttribute(const AttributeRecord& record) override;

@@ -27,9 +27,10 @@ enum class ItemEvent : uint8_t {
   GroupFocusLost,     // ...and has left it
   DescendantFocused,  // the widget of `focusedItem`, on a page of the setup page, has the focus
   TextClicked,        // static texts
-  Editing,            // the text of an edit box is about to change
-  PasswordKey,        // `character` is about to be typed into a password, or `key` is Backspace
-  PasswordEntered,    // Enter in a password box; `value` is the password, and is wiped after the call
+  TextDoubleClicked,
+  Editing,          // the text of an edit box is about to change
+  PasswordKey,      // `character` is about to be typed into a password, or `key` is Backspace
+  PasswordEntered,  // Enter in a password box; `value` is the password, and is wiped after the call
 };
 
 // What the user asked of a labeled value row.
