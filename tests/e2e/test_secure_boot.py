@@ -103,10 +103,9 @@ def test_a_key_deleted_by_the_base_firmwares_page_shows_on_the_boards_secure_boo
     open_secure_boot_configuration(machine)
     setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
     setup.open_page(machine, "Custom Secure Boot Options")
-    setup.open_page(machine, "PK Options")
-    # Opening it makes the driver publish its forms again.
-    machine.wait_for("forms changed")
-    machine.wait_for("page shown: .*PK Options$")
+    setup.open_row(machine, "PK Options")
+    # Opening it makes the driver publish its forms again, and the page is shown after that.
+    machine.wait_for(r"forms changed[\s\S]*page shown: .*PK Options$")
     setup.focus_row(machine, "Delete Pk")
     machine.skip_diagnostics()
     machine.press("enter")
