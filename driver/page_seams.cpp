@@ -1,6 +1,7 @@
 // The interfaces through which the engine, the forms and the widgets reach the setup pages.
 #include "driver/wiring.h"
 #include "engine/boot/setup_seams.h"
+#include "forms/browser/hii_popup.h"
 #include "forms/browser/setup_screens.h"
 #include "forms/ifr/package_changes.h"
 #include "netupdate/usb_copy.h"
@@ -54,6 +55,16 @@ class FormPageViews final : public forms::FormPageViews {
   void ShowPage(forms::PageIndex page) override { pages::NoteFormsChanged(page); }
 };
 
+// A driver's pop-up is one of setup's dialogs while setup is on screen.
+class PopupDialogs final : public forms::PopupDialogs {
+ public:
+  std::optional<size_t> RunButtonBox(std::u16string_view title, std::u16string_view message,
+                                     std::span<const Str> buttons) override {
+    if (!pages::CurrentPage()) return std::nullopt;
+    return pages::RunButtonBox({std::u16string(title), std::u16string(message)}, buttons);
+  }
+};
+
 class MainLoop final : public ui::IMainLoopClient {
  public:
   void OnMainLoopPass() override {
@@ -80,6 +91,7 @@ void BindPageSeams() {
   Seam<engine::GraphicalSetup>::Bind<GraphicalSetup>();
   Seam<forms::SetupScreens>::Bind<SetupScreens>();
   Seam<forms::FormPageViews>::Bind<FormPageViews>();
+  Seam<forms::PopupDialogs>::Bind<PopupDialogs>();
   Seam<ui::IMainLoopClient>::Bind<MainLoop>();
   Seam<ui::IWidgetHost>::Bind<WidgetHost>();
   Seam<netupdate::FirmwareImageCheck>::Bind<FirmwareImageCheck>();
