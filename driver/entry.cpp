@@ -10,6 +10,7 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
 #include "forms/browser/form_browser.h"
+#include "forms/browser/hii_popup.h"
 #include "forms/browser/setup_teardown.h"
 #include "forms/tables/setup_data.h"
 #include "uefi/log.h"
@@ -56,6 +57,7 @@ Status InstallProtocols() {
   const efi::Handle handle = engine::Engine().protocolHandle = offered.installations.back().handle();
   forms::UninstallFormBrowser2();
   offered.installations.push_back(Installation::Make(formBrowser, handle).ValueOr({}));
+  offered.installations.push_back(Installation::Make(forms::HiiPopupInterface(), handle).ValueOr({}));
   offered.installations.push_back(Installation::Make(offered.bootLogoState, handle).ValueOr({}));
   return Status::Success;
 }

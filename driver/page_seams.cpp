@@ -1,8 +1,10 @@
 // The interfaces through which the engine, the forms and the widgets reach the setup pages.
 #include "driver/wiring.h"
 #include "engine/boot/setup_seams.h"
+#include "forms/browser/hii_popup.h"
 #include "forms/browser/setup_screens.h"
 #include "forms/ifr/package_changes.h"
+#include "netupdate/usb_copy.h"
 #include "pages/advanced/page_navigation.h"
 #include "pages/board/easy_mode_page.h"
 #include "pages/board/fan_tuning_page.h"
@@ -13,6 +15,7 @@
 #include "pages/screen_stack.h"
 #include "pages/theme/common_styles.h"
 #include "pages/tools/screen_capture.h"
+#include "pages/tools/staged_update.h"
 #include "ui/application.h"
 #include "ui/widgets/pointer_overlay.h"
 #include "ui/widgets/widget_host.h"
@@ -52,6 +55,16 @@ class FormPageViews final : public forms::FormPageViews {
   void ShowPage(forms::PageIndex page) override { pages::NoteFormsChanged(page); }
 };
 
+// A driver's pop-up is one of setup's dialogs while setup is on screen.
+class PopupDialogs final : public forms::PopupDialogs {
+ public:
+  std::optional<size_t> RunButtonBox(std::u16string_view title, std::u16string_view message,
+                                     std::span<const Str> buttons) override {
+    if (!pages::CurrentPage()) return std::nullopt;
+    return pages::RunButtonBox({std::u16string(title), std::u16string(message)}, buttons);
+  }
+};
+
 class MainLoop final : public ui::IMainLoopClient {
  public:
   void OnMainLoopPass() override {
@@ -67,14 +80,21 @@ class WidgetHost final : public ui::IWidgetHost {
   void RefreshFirstStateImage() override { pages::RefreshFirstStateImage(); }
 };
 
+class FirmwareImageCheck final : public netupdate::FirmwareImageCheck {
+ public:
+  bool Passes(ByteSpan image) override { return pages::StagedUpdate::PassesResidentCheck(image); }
+};
+
 }  // namespace
 
 void BindPageSeams() {
   Seam<engine::GraphicalSetup>::Bind<GraphicalSetup>();
   Seam<forms::SetupScreens>::Bind<SetupScreens>();
   Seam<forms::FormPageViews>::Bind<FormPageViews>();
+  Seam<forms::PopupDialogs>::Bind<PopupDialogs>();
   Seam<ui::IMainLoopClient>::Bind<MainLoop>();
   Seam<ui::IWidgetHost>::Bind<WidgetHost>();
+  Seam<netupdate::FirmwareImageCheck>::Bind<FirmwareImageCheck>();
   ui::BindPointerOverlay();
   // Not a seam, but what the pages' widgets start from.
   ui::SetWidgetColors(pages::style::kWidgetColors);

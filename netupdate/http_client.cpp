@@ -46,6 +46,25 @@ class GrowingBody {
 
 }  // namespace
 
+Status ProgressFloor::Start() {
+  window_ = TRY(Event::Deadline(kProgressWindow));
+  counted_ = unlooked_ = 0;
+  return Status::Success;
+}
+
+Status ProgressFloor::Count(uint64_t bytes) {
+  counted_ += bytes;
+  unlooked_ += bytes;
+  // A window that has had its floor needs a look at its timer only once in a floor's worth, so a fast download pays
+  // for one event check in many segments.
+  if (counted_ >= kProgressFloor && unlooked_ < kProgressFloor) return Status::Success;
+  unlooked_ = 0;
+  if (!window_.Check()) return Status::Success;
+  if (counted_ < kProgressFloor) return Status::Aborted;
+  counted_ = 0;
+  return window_.SetOnce(kProgressWindow);
+}
+
 Status HttpClient::Connect(Station station, const efi::Ipv4Address& server) {
   station_ = std::move(station);
   server_ = server;
@@ -58,10 +77,12 @@ Result<PoolBuffer> HttpClient::Get(std::string_view host, std::string_view path,
   // What is left of a failed response must not be taken for the next one.
   ScopeExit abort([this] { socket_.Abort(); });
 
+  TRY(pace_.Start());
   auto head = Ask(request);
   // A server closes an idle connection sooner than a user reads a question.
   if (!head && used_ && start_.empty() && head.status() != Status::Timeout && head.status() != Status::NoMedia) {
     TRY(socket_.Connect(station_, server_, kHttpPort));
+    TRY(pace_.Start());
     head = Ask(request);
   }
   used_ = true;
@@ -75,10 +96,17 @@ Result<ResponseHead> HttpClient::Ask(const std::string& request) {
   start_.clear();
   TRY(socket_.Send(request));
   Bytes piece(kHeadPieceSize);
-  while (start_.size() < kLongestHead) {
+  size_t passedOver = 0;  // Of interim answers, which count against the limit of a head.
+  while (passedOver + start_.size() < kLongestHead) {
     const size_t count = TRY(socket_.Receive(piece));
+    TRY(pace_.Count(count));
     start_.insert(start_.end(), piece.data(), piece.data() + count);
-    if (auto head = ParseResponseHead(start_); head.status() != Status::NotReady) return head;
+    auto head = ParseResponseHead(start_);
+    for (; head && head->IsInterim(); head = ParseResponseHead(start_)) {
+      passedOver += head->size;
+      start_.erase(start_.begin(), start_.begin() + static_cast<ptrdiff_t>(head->size));
+    }
+    if (head.status() != Status::NotReady) return head;
   }
   return Status::BadBufferSize;
 }
@@ -95,7 +123,9 @@ Result<PoolBuffer> HttpClient::ReceiveBody(const ResponseHead& head, uint64_t si
   PoolBuffer body = TRY(PoolBuffer::Allocate(*head.contentLength));
   const ScopedValue running(progress_, {body.size(), CopyBytes(body.span(), ByteSpan(start_).subspan(head.size))});
   while (progress_.received < progress_.total) {
-    progress_.received += TRY(socket_.Receive(body.span().subspan(progress_.received)));
+    const size_t count = TRY(socket_.Receive(body.span().subspan(progress_.received)));
+    progress_.received += count;
+    TRY(pace_.Count(count));
   }
   NotifyWaitObserver();
   return body;
@@ -110,11 +140,18 @@ Result<PoolBuffer> HttpClient::ReceiveChunks(const ResponseHead& head, uint64_t 
     return Status::Success;
   };
   ChunkedBody chunks;
-  TRY(chunks.Feed(ByteSpan(start_).subspan(head.size), take));
+  // The size lines and the trailer count against the limit, or a body of tiny chunks would have none.
+  const auto feed = [&](ByteSpan piece) {
+    TRY(chunks.Feed(piece, take));
+    return chunks.framing() > sizeLimit - body.size() ? Status::BadBufferSize : Status::Success;
+  };
+  TRY(feed(ByteSpan(start_).subspan(head.size)));
   Bytes piece(kBodyPieceSize);
   while (!chunks.ended()) {
     const size_t count = TRY(socket_.Receive(piece));
-    TRY(chunks.Feed(ByteSpan(piece).first(count), take));
+    const size_t before = body.size();
+    TRY(feed(ByteSpan(piece).first(count)));
+    TRY(pace_.Count(body.size() - before));
   }
   NotifyWaitObserver();
   return std::move(body).Take();
@@ -130,6 +167,7 @@ Result<PoolBuffer> HttpClient::ReceiveUntilClosed(const ResponseHead& head, uint
     if (count.status() == Status::ConnectionFin) break;
     TRY(body.Append(ByteSpan(piece).first(TRY(count))));
     progress_.received = body.size();
+    TRY(pace_.Count(*count));
   }
   // The server has closed its side, so the next request needs a new connection.
   socket_.Abort();

@@ -3,6 +3,7 @@
 
 #include "netupdate/http_message.h"
 #include "netupdate/transport.h"
+#include "uefi/event.h"
 
 namespace netupdate {
 
@@ -12,6 +13,24 @@ inline constexpr uint64_t kUnknownTotal = ~uint64_t{0};
 struct DownloadProgress {
   uint64_t total = 0;
   uint64_t received = 0;
+};
+
+// A transfer must bring kProgressFloor bytes of its head or its data in every kProgressWindow, or it ends with
+// Aborted: each receive has a limit of silence, but a server that sends a byte now and then would hold it for ever.
+inline constexpr Microseconds kProgressWindow = 30s;
+inline constexpr uint64_t kProgressFloor = 16 << 10;
+
+class ProgressFloor {
+ public:
+  // A new window begins.
+  Status Start();
+  // The bytes that have just come, of a head or of data.
+  Status Count(uint64_t bytes);
+
+ private:
+  Event window_;
+  uint64_t counted_ = 0;   // In this window.
+  uint64_t unlooked_ = 0;  // Since the timer was last looked at.
 };
 
 class HttpClient {
@@ -42,6 +61,7 @@ class HttpClient {
   bool used_ = false;
   Bytes start_;  // The head of the response, and what of the body came with it.
   DownloadProgress progress_;
+  ProgressFloor pace_;
   uint16_t statusCode_ = 0;
 };
 

@@ -106,6 +106,7 @@ Status ChunkedBody::Feed(ByteSpan piece, const std::function<Status(ByteSpan)>& 
     }
     const char next = static_cast<char>(piece.front());
     piece = piece.subspan(1);
+    ++framing_;
     if (next != kLineFeed) {
       if (line_.size() == kLongestChunkLine) return Status::ProtocolError;
       line_ += next;
@@ -130,6 +131,7 @@ Status ChunkedBody::EndLine() {
       break;
     case Expect::Trailer:
       if (line.empty()) expect_ = Expect::Nothing;
+      if (!line.empty() && ++trailerFields_ > kMostTrailerFields) return Status::BadBufferSize;
       break;
     case Expect::Data:
     case Expect::Nothing:

@@ -72,6 +72,7 @@ Status Attach(Station& station, efi::Handle controller, const efi::CableAddressI
   if (!table) return Status::Success;
   // The count is another driver's, and so is the pointer that it counts.
   if (table->routeTableSize != 0 && !table->routes) return Status::InvalidParameter;
+  if (table->routeTableSize > efi::kMostRoutes) return Status::InvalidParameter;
   station.routes.assign(table->routes, table->routes + table->routeTableSize);
   return Status::Success;
 }
@@ -176,7 +177,11 @@ Status EFIAPI HTTP_Connect(efi::NetHttpProtocol*, efi::Handle controller, const 
 std::string DescribeFailure(Status status, uint16_t statusCode) {
   if (status == Status::NotFound) return "HTTP status " + std::to_string(statusCode);
   if (status == Status::Unsupported) return "a body in a coding that was not asked for";
-  if (status == Status::BadBufferSize) return "a head or a body too large";
+  if (status == Status::BadBufferSize) return "a head, a body or a trailer too large";
+  if (status == Status::Aborted)
+    return "a server that sent less than " + std::to_string(kProgressFloor >> 10) + " KiB in " +
+           std::to_string(kProgressWindow / 1s) + " s";
+  if (status == Status::NoMedia) return "a link that was lost";
   if (status == Status::ProtocolError) return "an answer that is not HTTP";
   if (status == Status::InvalidParameter) return "a host or a path that the request cannot carry";
   if (status == Status::Timeout) return "a server fallen silent";
@@ -195,6 +200,8 @@ Result<PoolBuffer> HTTP_GET(HttpSession& session, const char* host, const char* 
   if (!host || !path) return Status::InvalidParameter;
   auto body = session.client.Get(host, path, sizeLimit);
   session.failure = body ? "" : DescribeFailure(body.status(), session.client.statusCode());
+  // The link under the IP stack is lost only when a PPPoE session ends, which knows why.
+  if (body.status() == Status::NoMedia && State().pppoeService) session.failure = State().pppoeService->failure();
   Log("GET {}: {}", path, body ? "success" : session.failure);
   if (body || body.status() == Status::ConnectionFin || body.status() == Status::OutOfResources) return body;
   return efi::kHttpFailure;
@@ -224,19 +231,22 @@ Status EFIAPI Download_File(efi::NetDownloadProtocol* self, const char* host, co
   *file = nullptr;
   *size = 0;
   HttpSession* session = TRY(Current(State().httpSession, self->instance));
-  PoolBuffer contents = TRY(HTTP_GET(*session, host, path, kLargestUpdateFile));
+  // Before anything else: a download that fails must not leave the last member's name in the table.
   SetUsbCopyFileName(kArchiveCopyName);
+  PoolBuffer contents = TRY(HTTP_GET(*session, host, path, kLargestUpdateFile));
   bool copyAllowed = true;
   if (unzip) {
     auto unzipped = UnzipFirstMember(contents, kLargestUpdateFile);
     if (!unzipped) session->failure = DescribeUnzipFailure(unzipped.status());
     ZipMember member = TRY(std::move(unzipped));
     SetUsbCopyFileName(std::u16string(kRootFolder) + member.name);
-    copyAllowed = IsFirmwareImageName(member.name);
     contents = std::move(member.contents);
+    // A user's own file of that name is replaced only by an image that the flash tool would take.
+    copyAllowed = copyToUsb && IsFirmwareImageName(member.name) && PassesFlashToolChecks(contents);
   }
   if (copyToUsb && copyAllowed) CopyFileToUSB(State().usbCopyFileName.fileName, contents);
-  if (copyToUsb && !copyAllowed) Log("{}: no firmware image, copied to no drive", State().usbCopyFileName.fileName);
+  if (copyToUsb && !copyAllowed)
+    Log("{}: no firmware image that the flash tool takes, copied to no drive", State().usbCopyFileName.fileName);
   *size = contents.size();
   *file = contents.Release().release();
   return Status::Success;
@@ -306,6 +316,10 @@ void CloseDnsInstance() { State().dnsSession.reset(); }
 
 const UpdateIndex& IndexOf(const efi::HttpInstance& instance) {
   return static_cast<const HttpSession&>(instance).index;
+}
+
+std::string_view PppoeFailureOf(const efi::PPPOEService& service) {
+  return static_cast<const PppoeService&>(service).failure();
 }
 
 std::string_view RequestFailureOf(const efi::HttpInstance& instance) {

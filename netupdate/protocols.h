@@ -33,6 +33,9 @@ void CloseDnsInstance();
 // What GetIdx has read on an instance.
 const UpdateIndex& IndexOf(const efi::HttpInstance& instance);
 
+// Why the last Discovery or Session of a PPPoE service failed, in words.
+std::string_view PppoeFailureOf(const efi::PPPOEService& service);
+
 // Why the last GetIdx or Download_File on an instance failed, in words; empty after a success. The protocols' callers
 // see kHttpFailure for most causes.
 std::string_view RequestFailureOf(const efi::HttpInstance& instance);

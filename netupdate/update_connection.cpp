@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "netupdate/dhcp.h"
+#include "netupdate/http_message.h"
 #include "netupdate/plain_text.h"
 #include "netupdate/settings.h"
 #include "uefi/log.h"
@@ -39,14 +41,29 @@ Result<efi::Handle> ControllerAt(size_t interface, Protocol* protocol, Member de
   return controllers[interface];
 }
 
-// On a board with two network ports, the cable may be in either.
-template <typename Attempt>
-auto OnEitherInterface(const Controllers& controllers, Attempt attempt) -> decltype(attempt(0)) {
-  if (controllers.empty()) return Status::NotFound;
-  auto first = attempt(0);
-  if (first || controllers.size() != 2) return first;
-  Log("first network interface failed: {}", first.status());
-  return attempt(1);
+std::string Seconds(Microseconds time) { return std::to_string(time / 1s) + " s"; }
+
+std::string DescribeLeaseFailure(Status status) {
+  if (status == Status::Timeout) return "no DHCP offer within " + Seconds(kOfferLimit);
+  if (status == Status::NoMapping) return "an offer but no lease from the DHCP server";
+  return "no lease: " + LogArgument(status).text;
+}
+
+std::string DescribeLookupFailure(Status status, const std::string& host, const efi::Ipv4Address& server) {
+  const std::string at = "the DNS server at " + Ipv4Text(server);
+  if (status == Status::Timeout) return "no answer from " + at;
+  if (status == Status::NotFound) return "no address for " + host + " from " + at;
+  if (status == Status::ProtocolError) return "an answer that is not DNS from " + at;
+  return "no lookup at " + at + ": " + LogArgument(status).text;
+}
+
+std::string DescribeConnectFailure(Status status, const efi::Ipv4Address& server) {
+  const std::string to = Ipv4Text(server) + " port " + std::to_string(kHttpPort);
+  if (status == Status::ConnectionRefused) return "connection refused by " + to;
+  if (status == Status::ConnectionReset) return "connection reset by " + to;
+  if (status == Status::Timeout) return "no answer from " + to;
+  if (status == Status::IcmpError) return to + " cannot be reached";
+  return "no connection to " + to + ": " + LogArgument(status).text;
 }
 
 void CopyLogin(std::u16string_view text, char (&field)[efi::PppoeConfigData::kLongestLogin + 1]) {
@@ -67,10 +84,32 @@ Status UpdateConnection::ConnectUpdateNetwork(const ConnectionMethod& method) {
   net_ = TRY(InstallNetworkProtocols());
   alternateServer_ = ReadVariableAs<uint8_t>(kServerChoice).ValueOr(kMainServer) != kMainServer;
   host_ = alternateServer_ ? kAlternateUpdateHost : kUpdateHost;
+  failure_.clear();
   const Status connected = std::visit([this](const auto& chosen) { return Connect(chosen); }, method);
-  Log("connection to {}: {}", host_, connected);
+  if (Failed(connected) && failure_.empty()) failure_ = LogArgument(connected).text;
+  Log("connection to {}: {}", host_, Failed(connected) ? failure_ : "success");
   if (Failed(connected)) Disconnect();
   return connected;
+}
+
+// The link under the IP stack is lost only when a PPPoE session ends, which knows why.
+std::string UpdateConnection::LinkLost() const {
+  return pppoe_ ? std::string(PppoeFailureOf(*pppoe_)) : "the network link was lost";
+}
+
+Status UpdateConnection::Explain(Status status, std::string cause) {
+  if (Failed(status)) failure_ = std::move(cause);
+  return status;
+}
+
+// On a board with two network ports, the cable may be in either.
+template <typename Attempt>
+auto UpdateConnection::OnEitherInterface(const Controllers& controllers, Attempt attempt) -> decltype(attempt(0)) {
+  if (controllers.empty()) return Explain(Status::NotFound, "no network interface");
+  auto first = attempt(0);
+  if (first || controllers.size() != 2) return first;
+  Log("first network interface failed: {}", failure_);
+  return attempt(1);
 }
 
 void UpdateConnection::Disconnect() {
@@ -85,7 +124,8 @@ Status UpdateConnection::Connect(const ByDhcp&) {
   const Controllers controllers = TRY(ListControllers(net_.cable, net_.cable->DeviceHandle));
   return ReachServer(TRY(OnEitherInterface(controllers, [&](size_t interface) -> Result<Link> {
     efi::CableAddressInfo lease{};
-    TRY(net_.cable->Start(net_.cable, controllers[interface], &lease));
+    const Status started = net_.cable->Start(net_.cable, controllers[interface], &lease);
+    TRY(Explain(started, DescribeLeaseFailure(started)));
     const PoolPtr<efi::RouteEntry> route(lease.routes);
     return Link{interface, lease.stationAddress, lease.subnetMask, kFallbackDnsServer, *route};
   })));
@@ -114,9 +154,11 @@ Result<UpdateConnection::Link> UpdateConnection::DialIn(const ByPppoe& login, ef
   CopyLogin(login.account, pppoeConfig_.loginName);
   CopyLogin(login.password, pppoeConfig_.loginPassword);
   Link link{.interface = interface, .subnetMask = kPointToPointMask};
-  TRY(net_.pppoe->PPPOEInit(net_.pppoe, controller, &pppoe_, &pppoeConfig_));
-  TRY(net_.pppoe->Discovery(net_.pppoe, pppoe_));
-  TRY(net_.pppoe->Session(net_.pppoe, pppoe_, &link.address, &link.dnsServer));
+  const Status started = net_.pppoe->PPPOEInit(net_.pppoe, controller, &pppoe_, &pppoeConfig_);
+  TRY(Explain(started, "no PPPoE on the interface: " + LogArgument(started).text));
+  const auto explained = [this](Status status) { return Explain(status, std::string(PppoeFailureOf(*pppoe_))); };
+  TRY(explained(net_.pppoe->Discovery(net_.pppoe, pppoe_)));
+  TRY(explained(net_.pppoe->Session(net_.pppoe, pppoe_, &link.address, &link.dnsServer)));
   if (link.dnsServer == efi::Ipv4Address{}) link.dnsServer = kFallbackDnsServer;  // A peer need not name one.
   return link;
 }
@@ -132,7 +174,8 @@ Status UpdateConnection::ReachServer(Link link) {
   TRY(net_.http->HTTPInit(net_.http, &instance, link.address, link.subnetMask));
   if (const Status connected = net_.http->HTTPConnect(net_.http, controller, routes, instance); Failed(connected)) {
     net_.http->Disconnect(net_.http, instance);
-    return connected;
+    return Explain(connected,
+                   connected == Status::NoMedia ? LinkLost() : DescribeConnectFailure(connected, Addresses().remoteIp));
   }
   http_ = net_.http->instance = net_.download->instance = instance;
   return Status::Success;
@@ -149,7 +192,8 @@ Status UpdateConnection::LookUpServer(const Link& link, const efi::CableAddressI
     TRY(net_.dns->DNSInit(net_.dns, &instance, link.subnetMask));
     TRY(net_.dns->DNSConnect(net_.dns, controller, routes, instance));
     found = net_.dns->GetIPbyName(net_.dns, instance, host_.c_str());
-    Log("lookup at {}: {}", Ipv4Text(Addresses().dnsServer), found);
+    Explain(found, found == Status::NoMedia ? LinkLost() : DescribeLookupFailure(found, host_, Addresses().dnsServer));
+    Log("lookup at {}: {}", Ipv4Text(Addresses().dnsServer), Failed(found) ? failure_ : "success");
   }
   return found;
 }
@@ -159,9 +203,10 @@ Result<std::optional<OfferedImage>> UpdateConnection::FindNewerImage(uint64_t ru
   TRY(net_.http->GetIdx(net_.http, http_, host_.c_str(), IndexPath(alternateServer_).c_str()));
   const IndexEntry* newest = IndexOf(*http_).Newest();
   if (!newest || newest->version <= runningVersion) return std::optional<OfferedImage>();
+  // The name that the user is asked about is cut as the path is, so that a long one cannot fill the page.
   std::string path = (newest->romPath + '/' + newest->name).substr(0, kLongestImagePath);
   std::replace(path.begin(), path.end(), '\\', '/');
-  return OfferedImage{newest->name, std::move(path)};
+  return OfferedImage{newest->name.substr(0, kLongestImagePath), std::move(path)};
 }
 
 Result<DownloadedImage> UpdateConnection::Download(const OfferedImage& image) {

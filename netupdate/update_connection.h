@@ -48,6 +48,8 @@ class UpdateConnection {
   Status ConnectUpdateNetwork(const ConnectionMethod& method);
   void Disconnect();
   bool IsConnected() const { return http_ != nullptr; }
+  // Why the last connection failed, in words for the diagnostics; empty after a success.
+  const std::string& failure() const { return failure_; }
 
   // The newest image in the server's index, if its version is above the given one.
   Result<std::optional<OfferedImage>> FindNewerImage(uint64_t runningVersion);
@@ -72,10 +74,16 @@ class UpdateConnection {
   Result<Link> DialIn(const ByPppoe& login, efi::Handle controller, size_t interface);
   Status ReachServer(Link link);
   Status LookUpServer(const Link& link, const efi::CableAddressInfo* routes);
+  // Notes the cause of a failure, which the next step's would otherwise replace.
+  Status Explain(Status status, std::string cause);
+  std::string LinkLost() const;
+  template <typename Attempt>
+  auto OnEitherInterface(const std::vector<efi::Handle>& controllers, Attempt attempt) -> decltype(attempt(0));
 
   NetworkProtocols net_{};
   bool alternateServer_ = false;
   std::string host_;
+  std::string failure_;
   efi::PppoeConfigData pppoeConfig_{};
   efi::PPPOEService* pppoe_ = nullptr;
   efi::HttpInstance* http_ = nullptr;

@@ -16,23 +16,44 @@ bool IsUsbDrive(efi::Handle volume) {
          nodes[2].kind == efi::UsbNode::kKind;
 }
 
-Status ReplaceFile(efi::Handle volume, std::u16string_view name, ByteSpan contents) {
-  const File root = TRY(File::OpenVolume(volume));
-  if (auto old = root.Open(name, File::Mode::ReadWrite)) {
-    if (TRY(old->Details()).IsDirectory()) return Status::AccessDenied;
-    if (std::move(*old).Delete() != Status::Success) return Status::AccessDenied;
-  }
-  // What a full drive took stays, as with the board tools' files: the flash tool refuses an image that is not whole.
-  File file = TRY(root.Open(name, File::Mode::Create));
+std::u16string_view LeafOf(std::u16string_view name) { return name.substr(name.rfind(u'\\') + 1); }
+
+Status Remove(const File& root, std::u16string_view name) {
+  auto file = root.Open(name, File::Mode::ReadWrite);
+  if (!file) return file.status() == Status::NotFound ? Status::Success : file.status();
+  if (TRY(file->Details()).IsDirectory()) return Status::AccessDenied;
+  return std::move(*file).Delete();
+}
+
+Status WriteWhole(File& file, ByteSpan contents) {
   TRY(file.Write(contents));
   return file.Flush();
+}
+
+Status ReplaceFile(efi::Handle volume, std::u16string_view name, ByteSpan contents) {
+  const File root = TRY(File::OpenVolume(volume));
+  if (auto old = root.Open(name); old && TRY(old->Details()).IsDirectory()) return Status::AccessDenied;
+  TRY(Remove(root, kPartialCopyName));
+  File partial = TRY(root.Open(kPartialCopyName, File::Mode::Create));
+  Status status = WriteWhole(partial, contents);
+  // A file system renames onto no existing name, so the old file goes only now that the new one is whole.
+  if (Succeeded(status)) status = Remove(root, name);
+  if (Failed(status)) {
+    (void)std::move(partial).Delete();
+    return status;
+  }
+  return partial.Rename(LeafOf(name));
 }
 
 }  // namespace
 
 void CopyFileToUSB(std::u16string_view name, ByteSpan contents) {
   for (efi::Handle volume : HandlesWith(efi::SimpleFileSystem::kGuid)) {
-    if (IsUsbDrive(volume)) Log("{} copied to a USB drive: {}", name, ReplaceFile(volume, name, contents));
+    if (!IsUsbDrive(volume)) continue;
+    const Status copied = ReplaceFile(volume, name, contents);
+    if (Succeeded(copied)) Log("{} copied to a USB drive", name);
+    if (copied == Status::VolumeFull) Log("{} not copied to a USB drive: the drive is full", name);
+    if (Failed(copied) && copied != Status::VolumeFull) Log("{} not copied to a USB drive: {}", name, copied);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "uefi/file.h"
 
 #include "uefi/byte_reader.h"
+#include "uefi/byte_writer.h"
 #include "uefi/protocol.h"
 
 namespace {
@@ -99,4 +100,13 @@ Status File::Delete() && {
   efi::File* file = file_.release();
   const Status status = file->Delete(file);
   return status == Status::WarnDeleteFailure ? Status::AccessDenied : status;
+}
+
+Status File::Rename(std::u16string_view name) {
+  const Buffer bytes = TRY(Information(efi::FileInfo::kGuid));
+  efi::FileInfo info = TRY(ByteReader(bytes).Read<efi::FileInfo>());
+  ByteWriter out;
+  info.size = sizeof(info) + (name.size() + 1) * sizeof(char16_t);
+  out.Write(info).WideString(name);
+  return file_->SetInfo(raw(), &efi::FileInfo::kGuid, out.span().size(), out.span().data());
 }

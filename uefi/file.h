@@ -51,6 +51,8 @@ class File {
 
   // Also closes the file.
   Status Delete() &&;
+  // Gives it another name in its directory, which no other file may have.
+  Status Rename(std::u16string_view name);
 
   efi::File* raw() const { return file_.get(); }
 

@@ -29,13 +29,13 @@ std::vector<BootOptionRecord*> LegacyOptionsIn(std::span<const uint16_t> order) 
   return options;
 }
 
-// An option that the defaults do not know keeps the group that it has.
+// The first default group of the option's type that has more than one entry and holds the option's first device
+// enabled. An option that the defaults do not know keeps the group that it has.
 Result<LegacyGroup> DefaultGroupOf(const BootOptionRecord& option, ByteSpan defaults) {
   for (size_t offset = 0; offset < defaults.size() && !option.devices.empty();) {
     const LegacyGroup group = TRY(ReadLegacyGroup(defaults, offset));
-    const uint16_t first = option.devices.front().bbsIndex;
-    const bool holdsFirst = Contains(group.entries, first) || Contains(group.entries, LegacyGroup::kDisabled | first);
-    if (group.IsFor(option) && holdsFirst) return group;
+    const bool holdsFirst = Contains(group.entries, option.devices.front().bbsIndex);
+    if (group.IsFor(option) && group.entries.size() > 1 && holdsFirst) return group;
     offset += group.size();
   }
   return WorkingGroupOf(option);

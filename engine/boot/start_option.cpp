@@ -74,7 +74,15 @@ void ShowSecureBootViolationBox() {
       static_cast<uint32_t>(efi::BoxColor::Error), efi::BoxType::Custom, &button, 1, nullptr, 0, &answer, nullptr);
 }
 
-// Tells the user when the firmware refuses the image. With a source, the path only says where it came from.
+// The firmware refuses an image at its load, or the image refuses to run once it has checked where it is.
+void TellOfRefusal(Status status) {
+  if (!IsSecureBootRefusal(status)) return;
+  const ScopedValue state(Engine().state, EngineState::GraphicalSetup);
+  ShowSecureBootViolationBox();
+  RepublishBootLogoNotDisplayed();
+}
+
+// With a source, the path only says where the image came from.
 Result<efi::Handle> LoadImage(const DevicePath& path, ByteSpan source = {}) {
   efi::Handle image = nullptr;
   const Status status = BootServices().LoadImage(true, ImageHandle(), path.raw(),
@@ -83,11 +91,7 @@ Result<efi::Handle> LoadImage(const DevicePath& path, ByteSpan source = {}) {
 
   // An image that may not start can have been loaded all the same.
   if (status == Status::SecurityViolation && image) BootServices().UnloadImage(image);
-  if (status == Status::SecurityViolation || status == Status::AccessDenied) {
-    const ScopedValue state(Engine().state, EngineState::GraphicalSetup);
-    ShowSecureBootViolationBox();
-    RepublishBootLogoNotDisplayed();
-  }
+  TellOfRefusal(status);
   return status;
 }
 
@@ -148,8 +152,12 @@ Result<efi::Handle> LoadWithRecovery(const DevicePath& optionPath) {
   const DevicePath path = TRY(ExpandHardDriveDevicePath(optionPath));
   Result<efi::Handle> image = LoadImage(path);
   if (!image && Succeeded(RepairDriverHealthForPath(path))) image = LoadImage(path);
-  if (!image && path.Contains(efi::kUriNode)) return LoadFromUri(path);
-  return image ? image : LoadFromRemovableMedia(path);
+  if (image) return image;
+  if (path.Contains(efi::kUriNode)) return LoadFromUri(path);
+  Result<efi::Handle> fallback = LoadFromRemovableMedia(path);
+  // Where the device has no loader to fall back on, the refusal is what the caller is told.
+  const bool refused = IsSecureBootRefusal(image.status()) && fallback.status() == Status::NotFound;
+  return refused ? image : fallback;
 }
 
 void PrepareUefiBoot() {
@@ -203,6 +211,7 @@ Status BootUefi(const DevicePath& path, ByteSpan loadOptions, ReportFailure repo
     ForgetFlushedText();
     ClearConsole(kBrightText);
     MarkTextScreenDirty();
+    TellOfRefusal(status);
   }
   return status;
 }
@@ -245,13 +254,19 @@ Status StartFromFirstThatWorks(const Guid& protocol, const DevicePath& file) {
   for (const efi::Handle handle : HandlesWith(protocol)) {
     Result<DevicePath> path = DevicePath::Of(handle);
     if (!path) continue;
-    status = StartBootDevicePath(path->Append(file), {}, ReportFailure::No);
+    const Status attempt = StartBootDevicePath(path->Append(file), {}, ReportFailure::No);
+    // A file that was refused tells the caller more than the volumes without one.
+    if (Succeeded(attempt) || !IsSecureBootRefusal(status)) status = attempt;
     if (Succeeded(status)) break;
   }
   return status;
 }
 
 }  // namespace
+
+bool IsSecureBootRefusal(Status status) {
+  return status == Status::SecurityViolation || status == Status::AccessDenied;
+}
 
 Status StartBootDevicePath(const DevicePath& path, ByteSpan loadOptions, ReportFailure report) {
   const EngineState before = std::exchange(Engine().state, EngineState::Booting);

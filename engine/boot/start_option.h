@@ -22,7 +22,10 @@ Status StartBootOptionByNumber(uint16_t number, std::span<const uint16_t> restOf
 
 Status BootEntryByIndex(size_t index, EntryOrder order);
 
-// These try each volume in turn until one start succeeds.
+// The firmware's answer to an image that its Secure Boot policy does not allow, at its load or at its start.
+bool IsSecureBootRefusal(Status status);
+
+// These try each volume in turn until one start succeeds. Where one volume's file was refused, the result says so.
 Status StartFirmwareVolumeFile(const Guid& file);
 Status StartFileFromAnyFileSystem(std::u16string_view path);
 

@@ -6,6 +6,8 @@
 #include "engine/base/browser_data.h"
 #include "engine/base/contains.h"
 #include "engine/variables/driver_call.h"
+#include "engine/variables/variables.h"
+#include "forms/tables/form_tables.h"
 #include "uefi/platform/hash.h"
 #include "uefi/platform/setup_variable.h"
 #include "uefi/protocol.h"
@@ -134,6 +136,16 @@ void PublishSecureBootStateHandler() {
   }
   WriteVariable(kKeyStoreStates, kVolatileBootOnly, BytesOf(states));
   PublishSecureBootState(BytesOf(states));
+}
+
+void RereadSecureBootModeVariables() {
+  const auto& variables = forms::Tables().variables;
+  for (VariableIndex index = 0; index < variables.size(); ++index) {
+    const forms::VariableRecord& variable = variables[index];
+    const bool isMode = std::any_of(std::begin(kModeVariables), std::end(kModeVariables),
+                                    [&](const char16_t* name) { return variable.name == std::u16string_view(name); });
+    if (isMode && variable.neverWritten && variable.guid == efi::kGlobalVariableGuid) RefreshWorkingVariable(index);
+  }
 }
 
 }  // namespace engine

@@ -23,4 +23,8 @@ Result<std::vector<SignatureList>> ValidateSignatureLists(ByteSpan store);
 // A damaged key store stops it, and nothing is published.
 void PublishSecureBootStateHandler();
 
+// The firmware changes its mode at once when a driver's form deletes or enrolls a key, so the rows that show a mode
+// variable read it again whenever a page is shown.
+void RereadSecureBootModeVariables();
+
 }  // namespace engine

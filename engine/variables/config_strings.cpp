@@ -55,6 +55,9 @@ Result<uint64_t> TakeNumber(std::u16string_view& text, std::u16string_view key) 
 // Two hex digits make a byte.
 constexpr size_t kDigitsPerByte = 2;
 
+// A value with more digits than the question has room for would be cut.
+bool FitsWidth(std::u16string_view digits, size_t width) { return CountHexDigits(digits) <= width * kDigitsPerByte; }
+
 // The block must be the one asked for: bytes of another place, or more of them, would be taken for the question's.
 Result<Bytes> ValueOfBlock(std::u16string_view body, size_t offset, size_t width) {
   const std::u16string_view digits = TRY(TextAfter(body, {u"&OFFSET=", u"&WIDTH=", u"&VALUE="}));
@@ -64,19 +67,23 @@ Result<Bytes> ValueOfBlock(std::u16string_view body, size_t offset, size_t width
   if (!answeredOffset || !answeredWidth || *answeredOffset != offset || *answeredWidth != width) {
     return Status::BufferTooSmall;
   }
-  if (CountHexDigits(digits) > width * kDigitsPerByte) return Status::BufferTooSmall;
+  if (!FitsWidth(digits, width)) return Status::BufferTooSmall;
   return HexTextToNumberBytes(digits);
+}
+
+// A name has no block to compare, but its value must still fit the question.
+Result<Bytes> ValueOfName(std::u16string_view body, const forms::VariableRecord& variable, size_t width) {
+  const std::u16string_view digits = TRY(TextAfter(body, {u'&' + variable.name + u'='}));
+  if (!FitsWidth(digits, width)) return Status::BufferTooSmall;
+  if (width <= kMaxNumberWidth) return HexTextToNumberBytes(digits);
+  return ToBytes(ElementBytes(HexTextToWideChars(digits)));
 }
 
 Result<Bytes> ValueOfAnswer(std::u16string_view answer, const forms::VariableRecord& variable, size_t offset,
                             size_t width) {
   if (!answer.starts_with(u"GUID=")) return Status::NotFound;
   const std::u16string_view body = TRY(TextAfter(answer, {u"&NAME=", u"&PATH="}));
-  if (!IsNameValue(variable)) return ValueOfBlock(body, offset, width);
-
-  const std::u16string_view digits = TRY(TextAfter(body, {u'&' + variable.name + u'='}));
-  if (width <= kMaxNumberWidth) return HexTextToNumberBytes(digits);
-  return ToBytes(ElementBytes(HexTextToWideChars(digits)));
+  return IsNameValue(variable) ? ValueOfName(body, variable, width) : ValueOfBlock(body, offset, width);
 }
 
 template <typename Protocol>

@@ -4,6 +4,8 @@
 
 #include "engine/post/boot_console.h"
 #include "engine/strings/hii_strings.h"
+#include "engine/variables/save_failure.h"
+#include "engine/variables/variable_store.h"
 #include "engine/variables/variables.h"
 #include "uefi/module_state.h"
 #include "uefi/platform/drive_variable.h"
@@ -63,8 +65,8 @@ DriveSecurityVariable ReadDriveSecurityStatus() {
   return state;
 }
 
-void Store(const DriveSecurityVariable& state) {
-  WriteVariable(kVariableOf<DriveSecurityVariable>, kVolatileBootOnly, BytesOf(state));
+Status Store(const DriveSecurityVariable& state) {
+  return engine::SaveUefiVariable(kVariableOf<DriveSecurityVariable>, kVolatileBootOnly, BytesOf(state));
 }
 
 // Looking at a drive is not a change of the settings.
@@ -100,14 +102,17 @@ Status UnlockDrive(std::u16string_view text, DriveSecurityRecord& drive, DrivePa
 void ResetDriveSecurityVariable(size_t driveCount) {
   DriveSecurityVariable state{};
   state.count = static_cast<uint16_t>(driveCount);
-  Store(state);
+  // A drive that arrives after the hand-over finds the variable locked, and there is no one to tell.
+  (void)Store(state);
 }
 
 efi::StringId UpdateDriveSecurityVariable(size_t index) {
   ModuleState<DrivePage>().currentDrive = index;
   const DriveSecurityVariable state = ReadDriveSecurityStatus();
-  Store(state);
   PutInWorkingCopy(state);
+  // Once setup has handed over, the variable is locked until the next reset: the page shows the drive as it is, and
+  // the user is told that the stored state could not follow it.
+  if (const Status stored = Store(state); Failed(stored)) engine::ReportSaveFailure(stored);
   return GetDriveDisplayName(index);
 }
 

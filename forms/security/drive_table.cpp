@@ -32,11 +32,13 @@ const efi::DriveName* NameOf(const efi::DriveSecurity& drive) {
       return static_cast<const efi::IdeDriveRecord*>(drive.device)->name;
     case efi::DriveBus::Ahci:
       return static_cast<const efi::AhciDriveRecord*>(drive.device)->name;
-    case efi::DriveBus::Other:
+    case efi::DriveBus::Other: {
       const auto* controller = static_cast<const efi::OtherDriveRecord*>(drive.device)->controller;
       return controller ? controller->name : nullptr;
+    }
+    default:
+      return static_cast<const efi::DriveName*>(drive.device);
   }
-  return nullptr;
 }
 
 std::u16string GetDriveModelName(const efi::DriveSecurity& drive) {

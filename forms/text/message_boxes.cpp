@@ -15,10 +15,14 @@ namespace {
 struct OpenBoxes {
   std::vector<std::unique_ptr<TextMessageBox>> info;
   std::unique_ptr<TextMessageBox> timed;
-  Event timer;
+  // The timer that is to close `timed`. Its caller holds it too, so it is never closed from here but by its own
+  // notification.
+  efi::Event timedBoxTimer = nullptr;
 };
 
 OpenBoxes& Open() { return ModuleState<OpenBoxes>(); }
+
+constexpr uint64_t kTimerUnitsPerSecond = efi::kTimerUnitsPerMicrosecond * 1'000'000;
 
 std::u16string TextOf(const char16_t* text) { return text ? text : u""; }
 
@@ -79,9 +83,14 @@ Status CloseInfoBox(const TextMessageBox* box) {
   return Status::Success;
 }
 
-void CloseTextBoxOnTimer() {
-  Open().timer.Close();
-  Open().timed.reset();
+// A timer that was set for a box that has since been replaced closes only itself. A caller that closed the event
+// before it fired keeps its box up, and the event is not touched again.
+void EFIAPI CloseTextBoxOnTimer(efi::Event timer, void*) {
+  if (timer == Open().timedBoxTimer) {
+    Open().timed.reset();
+    Open().timedBoxTimer = nullptr;
+  }
+  BootServices().CloseEvent(timer);
 }
 
 }  // namespace
@@ -137,17 +146,26 @@ Status RunInfoBox(efi::InfoBoxAction action, const char16_t* title, const char16
 }
 
 Status ShowTimedTextBox(const char16_t* title, const char16_t* message, size_t seconds, efi::Event* timer) {
-  CloseTextBoxOnTimer();
-  Event closer;
-  if (seconds != 0) closer = TRY(Event::Notifying(CloseTextBoxOnTimer));
+  // The box before goes first, so that what it gives back of the screen does not cover the new one.
+  Open().timed.reset();
+  Open().timedBoxTimer = nullptr;
+  efi::Event closer = nullptr;
+  if (seconds != 0) {
+    TRY(BootServices().CreateEvent(efi::kEventTimer | efi::kEventNotifySignal, efi::Tpl::Callback, CloseTextBoxOnTimer,
+                                   nullptr, &closer));
+  }
   Open().timed = std::make_unique<TextMessageBox>(TextMessageBox::Content{TextOf(title), TextOf(message)});
   if (!closer) return Status::Success;
 
-  if (timer) *timer = closer.raw();
-  Open().timer = std::move(closer);
-  const Status armed = Open().timer.SetOnce(std::chrono::seconds(std::min<size_t>(seconds, UINT32_MAX)));
-  if (Failed(armed)) CloseTextBoxOnTimer();
-  return armed;
+  const uint64_t delay = std::min<uint64_t>(seconds, UINT32_MAX) * kTimerUnitsPerSecond;
+  if (const Status armed = BootServices().SetTimer(closer, efi::TimerDelay::Relative, delay); Failed(armed)) {
+    BootServices().CloseEvent(closer);
+    Open().timed.reset();
+    return armed;
+  }
+  Open().timedBoxTimer = closer;
+  if (timer) *timer = closer;
+  return Status::Success;
 }
 
 }  // namespace forms

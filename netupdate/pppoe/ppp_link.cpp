@@ -60,6 +60,8 @@ void PppLink::Tick() {
 }
 
 void PppLink::AdvancePhase() {
+  // The password is kept until the link fails or the session ends: CHAP challenges again while the link is up, and a
+  // peer that negotiates the link anew (RFC 1661 allows it in Opened) is owed PAP again.
   if (HasFailed()) return authentication_.ForgetPassword();
   if (lcp_.state() != Negotiation::State::Opened) {
     authentication_.Reset();
@@ -69,8 +71,6 @@ void PppLink::AdvancePhase() {
   if (authentication_.state() == Authentication::State::Idle) authentication_.Start(lcp_.authMode());
   if (authentication_.state() != Authentication::State::Accepted) return;
   if (ipcp_.state() == Negotiation::State::Initial) ipcp_.Open();
-  // Only CHAP asks for the password again on a link that is up.
-  if (state() == State::Up && lcp_.authMode() != AuthMode::Chap) authentication_.ForgetPassword();
 }
 
 }  // namespace netupdate

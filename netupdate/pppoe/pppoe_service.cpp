@@ -35,6 +35,15 @@ std::string_view LoginText(const char (&field)[efi::PppoeConfigData::kLongestLog
   return text.substr(0, text.find('\0'));
 }
 
+std::string DescribeSessionFailure(Stage stage, PppLink::State link) {
+  if (link == PppLink::State::LoginRefused) return "authentication refused";
+  if (stage != Stage::Session) return "PPPoE session ended by the concentrator";
+  if (link == PppLink::State::LcpFailed) return "no link agreed with the access concentrator";
+  if (link == PppLink::State::IpcpFailed) return "no IP address from the access concentrator";
+  if (link == PppLink::State::Up) return "";
+  return "no answer from the access concentrator within " + std::to_string(kSessionLimit / 1s) + " s of the login";
+}
+
 }  // namespace
 
 PppoeService::~PppoeService() {
@@ -87,9 +96,14 @@ Status PppoeService::Discover() {
     if (discovery_->state() != Stage::Idle) return Status::AlreadyStarted;
     discovery_->Start();
   }
-  TRY(Await(kDiscoveryLimit, [this] { return discovery_->state() >= Stage::Session; }));
+  const Status waited = Await(kDiscoveryLimit, [this] { return discovery_->state() >= Stage::Session; });
   const TplGuard exclusive(efi::Tpl::Callback);
-  if (discovery_->state() != Stage::Session) return Status::Unsupported;
+  if (discovery_->state() != Stage::Session) {
+    const std::string service(kPppoeServiceName);
+    failure_ = discovery_->acName().empty() ? "no access concentrator offers service \"" + service + "\""
+                                            : "no session for service \"" + service + "\" from the access concentrator";
+    return Failed(waited) ? waited : Status::Unsupported;
+  }
   config_.acName = discovery_->acName().data();
   config_.acNameLength = static_cast<uint32_t>(discovery_->acName().size());
   config_.acCookie = discovery_->acCookie().data();
@@ -104,9 +118,11 @@ Result<PppAddresses> PppoeService::OpenSession() {
     if (published_) return Status::AlreadyStarted;
     link_->Open();
   }
-  TRY(Await(kSessionLimit, [this] { return !IsAlive() || link_->state() == PppLink::State::Up; }));
+  const Status waited = Await(kSessionLimit, [this] { return !IsAlive() || link_->state() == PppLink::State::Up; });
   const TplGuard exclusive(efi::Tpl::Callback);
+  failure_ = DescribeSessionFailure(discovery_->state(), link_->state());
   if (link_->state() == PppLink::State::LoginRefused) return Status::InvalidParameter;
+  if (Failed(waited)) return waited;
   if (!IsAlive()) return Status::Unsupported;
   TRY(Publish());
   return link_->addresses();
@@ -157,7 +173,9 @@ void PppoeService::Withdraw() {
   if (!published_) return;
   std::exchange(published_, nullptr)->valid = false;
   SetLinkLost(true);
-  Log("PPPoE session ended");
+  // A session that was up ends by the concentrator's PADT, or because the link failed under it.
+  failure_ = DescribeSessionFailure(discovery_->state(), link_->state());
+  Log("PPPoE session ended: {}", failure_);
 }
 
 }  // namespace netupdate

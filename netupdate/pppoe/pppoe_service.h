@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "netupdate/pppoe/discovery.h"
 #include "netupdate/pppoe/ethernet_port.h"
@@ -23,6 +24,9 @@ class PppoeService : public efi::PPPOEService {
   // InvalidParameter when the login is refused, Unsupported or Timeout when the link does not come up otherwise.
   Result<PppAddresses> OpenSession();
 
+  // Why Discover or OpenSession failed, or the session ended, in words; empty before.
+  std::string_view failure() const { return failure_; }
+
  private:
   void CompleteConfig();
   void OnFrame(ByteSpan bytes);
@@ -37,6 +41,7 @@ class PppoeService : public efi::PPPOEService {
   std::optional<PppoeDiscovery> discovery_;
   std::optional<PppLink> link_;
   efi::VelmoraPppoeData* published_ = nullptr;
+  std::string failure_;
 
   ServiceChild<efi::Ip4> ip_;
   // A PADT is a discovery frame, so that port stays open during the session.

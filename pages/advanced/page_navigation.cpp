@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/boot/boot_flow.h"
+#include "engine/platform/secure_boot_state.h"
 #include "forms/expression/condition_state.h"
 #include "forms/ifr/hii_parse.h"
 #include "forms/tables/form_tables.h"
@@ -78,6 +79,7 @@ void OpenPage(PageIndex index, Arrival arrival, std::optional<uint16_t> ordinal 
   const std::u16string pathText = BuildPagePathText(path);
   GetFavoritesPath().inFavorites = IsFavoritesPage(path.front()->index);
   forms::Tables().currentPage = index;
+  engine::RereadSecureBootModeVariables();
   FormPage& form = state.form.emplace(GetPageArea(), index);
   if (path.size() > 1) form.AddBackRow(pathText, LeaveForParent);
   IsFavoritesPage(index) ? BuildFavoritesBody(form, *page) : form.AddControls(*page);

@@ -32,7 +32,8 @@ Status StartFirstOfPaths(std::u16string_view paths) {
   while (Failed(status) && !paths.empty() && paths.front() != u'|') {
     const std::u16string_view path = paths.substr(0, paths.find(u'|'));
     paths.remove_prefix(std::min(paths.size(), path.size() + 1));
-    status = engine::StartFileFromAnyFileSystem(path);
+    const Status attempt = engine::StartFileFromAnyFileSystem(path);
+    if (Succeeded(attempt) || !engine::IsSecureBootRefusal(status)) status = attempt;
   }
   return status;
 }
@@ -89,7 +90,9 @@ bool RunSpecialReferenceAction(forms::ControlRecord& control) {
         listed.startsFirmwareFile ? engine::StartFirmwareVolumeFile(listed.guid) : Status::NotFound;
     return Failed(fromFirmware) && listed.startsPath ? StartFirstOfPaths(listed.paths) : fromFirmware;
   });
-  if (Failed(status)) ShowNotice({Str::Warning, Str::ShellBlockedBySecureBoot});
+  if (Failed(status)) {
+    ShowNotice({Str::Warning, engine::IsSecureBootRefusal(status) ? Str::ShellBlockedBySecureBoot : Str::NoShellFound});
+  }
   return true;
 }
 

@@ -71,6 +71,7 @@ void OnSaveAndResetOk(const std::vector<SettingChange>& changes) {
 
 PageTree BuildChangeList(Str title, Str text, Lines lines, bool withOk) {
   Log("list shown: {}: {} lines", engine::GetHiiString(title), lines.size());
+  for (const std::u16string& line : lines) Log("list line: {}", line);
   if (lines.empty()) lines.push_back(engine::GetHiiString(Str::NoChanges));
   return BuildListDialog({.title = title, .text = text, .lines = std::move(lines), .hasOk = withOk});
 }

@@ -10,20 +10,30 @@
 namespace pages {
 namespace {
 
-enum class Row { Title, Message, Ok, Cancel };
+enum class Row { Title, Message, First, Second, Third };
 
 constexpr int kBandHeight = 350;
+constexpr int kButtonTop = 534;
+constexpr Row kButtonRows[] = {Row::First, Row::Second, Row::Third};
+// The buttons keep to the right edge; one alone sits in the middle.
 constexpr int kLoneButtonX = 480;
 
 constexpr PageLayoutEntry kLayout[] = {
     {.id = Row::Title, .kind = WidgetKind::StaticText, .place = {225, 239, 600}, .style = style::kTitle},
     {.id = Row::Message, .kind = WidgetKind::StaticText, .place = {225, 279, 600}, .style = style::kBody},
-    {.id = Row::Ok, .kind = WidgetKind::Button, .place = {520, 534}, .style = style::kButton, .text = Str::Ok},
-    {.id = Row::Cancel, .kind = WidgetKind::Button, .place = {660, 534}, .style = style::kButton, .text = Str::Cancel},
+    {.id = Row::First, .kind = WidgetKind::Button, .place = {380, kButtonTop}, .style = style::kButton},
+    {.id = Row::Second, .kind = WidgetKind::Button, .place = {520, kButtonTop}, .style = style::kButton},
+    {.id = Row::Third, .kind = WidgetKind::Button, .place = {660, kButtonTop}, .style = style::kButton},
 };
 
-PageTree BuildMessageBoxTree(const MessageBoxTexts& texts, efi::BoxType type, std::function<void()> onOk,
-                             std::function<void()> onCancel) {
+struct BoxButton {
+  Str text;
+  std::function<void()> action;
+};
+
+// Esc runs `onEscape`.
+PageTree BuildMessageBoxTree(const MessageBoxTexts& texts, std::vector<BoxButton> buttons,
+                             std::function<void()> onEscape) {
   const PageTree tree = BuildDialogTree(kBandHeight, kLayout);
   PageItemNode& box = *tree;
   const auto closeAnd = [&box, &texts](std::function<void()> action) {
@@ -35,20 +45,36 @@ PageTree BuildMessageBoxTree(const MessageBoxTexts& texts, efi::BoxType type, st
   };
   box[Row::Title].SetText(texts.title);
   box[Row::Message].SetText(texts.message);
-  box[Row::Ok].OnClick(closeAnd(std::move(onOk)));
-  box.record.onCancel = closeAnd(std::move(onCancel));
-  box[Row::Cancel].OnClick(box.record.onCancel);
+  box.record.onCancel = closeAnd(std::move(onEscape));
 
-  if (type == efi::BoxType::Ok) {
-    box[Row::Cancel].Remove();
-    MoveTo(box[Row::Ok], {.x = kLoneButtonX});
-  } else if (type == efi::BoxType::YesNo) {
-    box[Row::Ok].SetText(Str::Yes);
-    box[Row::Cancel].SetText(Str::No);
+  const size_t unused = std::size(kButtonRows) - buttons.size();
+  for (size_t place = 0; place < std::size(kButtonRows); ++place) {
+    PageItemNode& row = box[kButtonRows[place]];
+    if (place < unused) {
+      row.Remove();
+      continue;
+    }
+    BoxButton& button = buttons[place - unused];
+    row.SetText(button.text);
+    row.OnClick(closeAnd(std::move(button.action)));
+    if (buttons.size() == 1) MoveTo(row, {.x = kLoneButtonX});
   }
   ShowInputPanelWith(box);
   Log("box shown: {}: {}", texts.title, texts.message);
   return tree;
+}
+
+PageTree BuildMessageBoxTree(const MessageBoxTexts& texts, efi::BoxType type, std::function<void()> onOk,
+                             std::function<void()> onCancel) {
+  std::vector<BoxButton> buttons;
+  if (type == efi::BoxType::Ok) {
+    buttons = {{Str::Ok, onOk}};
+  } else if (type == efi::BoxType::YesNo) {
+    buttons = {{Str::Yes, onOk}, {Str::No, onCancel}};
+  } else {
+    buttons = {{Str::Ok, onOk}, {Str::Cancel, onCancel}};
+  }
+  return BuildMessageBoxTree(texts, std::move(buttons), std::move(onCancel));
 }
 
 }  // namespace
@@ -72,6 +98,16 @@ void ShowConfirmation(const MessageBoxTexts& texts, std::function<void()> onOk, 
 }
 
 void ShowNotice(const MessageBoxTexts& texts) { ShowConfirmation(texts, {}); }
+
+size_t RunButtonBox(const MessageBoxTexts& texts, std::span<const Str> buttons) {
+  size_t answer = buttons.size() - 1;
+  std::vector<BoxButton> row;
+  for (size_t place = 0; place < buttons.size(); ++place) {
+    row.push_back({buttons[place], [&answer, place] { answer = place; }});
+  }
+  RunModalPopup(*BuildMessageBoxTree(texts, std::move(row), {}));
+  return answer;
+}
 
 Status EFIAPI ShowMessageBoxService(const char16_t* title, const char16_t* message, efi::BoxType type,
                                     uint8_t* answer) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/text/text_boxes.h"
@@ -19,6 +20,9 @@ struct MessageBoxTexts {
 
 // Waits for the answer: true for "Ok" or "Yes". Any other type than Ok and YesNo has "Ok" and "Cancel".
 bool RunMessageBox(const MessageBoxTexts& texts, efi::BoxType type = efi::BoxType::Ok);
+
+// Waits for one of one to three buttons, and returns the place of the one chosen; Esc chooses the last.
+size_t RunButtonBox(const MessageBoxTexts& texts, std::span<const Str> buttons);
 
 // These return at once. The box is closed before its action runs.
 void ShowConfirmation(const MessageBoxTexts& texts, std::function<void()> onOk, std::function<void()> onCancel = {});

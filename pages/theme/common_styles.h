@@ -6,9 +6,16 @@
 
 namespace pages::style {
 
-// What the screens' widgets have where their styles give no colour: the toolkit's light text, and no frame.
+// What the screens' widgets have where their styles give no colour: the toolkit's light text, no frame, and the
+// dark theme's track, bar, panel and dial.
 inline constexpr ui::WidgetColors kWidgetColors = {
-    .text = {.normal = ui::kTextColor, .disabled = ui::kDisabledTextColor}, .stroke = {}, .fill = {}};
+    .text = {.normal = ui::kTextColor, .disabled = ui::kDisabledTextColor},
+    .stroke = {},
+    .fill = {},
+    .progressLine = {.track = ui::kDisabledOutlineColor,
+                     .bar = {.normal = ui::kAccentColor, .disabled = ui::kDisabledTextColor}},
+    .overlayPanel = {.frame = ui::kOutlineColor, .ground = ui::kPopupColor},
+    .dial = {.majorTick = ui::kAccentColor, .minorTick = ui::kHoverOutlineColor, .number = ui::kTextColor}};
 
 inline constexpr auto kBackdrop = Filled(color::kBackdrop);
 inline constexpr auto kSurface = Filled(color::kSurface);

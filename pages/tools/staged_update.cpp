@@ -71,16 +71,26 @@ std::vector<StagedUpdate::DisplacedService> StagedUpdate::UninstallFlashServices
   return removed;
 }
 
-StagedUpdate::Verdict StagedUpdate::ValidateFirmwareImage(ByteSpan file) {
+bool StagedUpdate::PassesResidentCheck(ByteSpan file) {
+  StagedUpdate update;
+  return update.CheckWithResidentService(file) == Verdict::Accepted;
+}
+
+StagedUpdate::Verdict StagedUpdate::CheckWithResidentService(ByteSpan file) {
   const ByteSpan image = UnwrapFirmwareImage(file).ValueOr({});
   if (!HoldsFirmwareVolume(image)) return Verdict::NotFirmware;
   if (!IsInstalled(FlashService::kGuid)) return Verdict::NoFlashService;
 
   buffer_ = Buffer::Allocate(efi::kFlashBufferMegabytes * efi::kMegabyte).ValueOr({});
   if (CopyBytes(buffer_, image) != image.size() || !PassesCheck()) return Verdict::Refused;
+  imageSize_ = image.size();
+  return Verdict::Accepted;
+}
 
+StagedUpdate::Verdict StagedUpdate::ValidateFirmwareImage(ByteSpan file) {
+  if (const Verdict verdict = CheckWithResidentService(file); verdict != Verdict::Accepted) return verdict;
   // Not before now, because a section names the protocol that is called to open it.
-  if (const Status status = StartFlashDriver(buffer_.span().first(image.size())); Failed(status)) {
+  if (const Status status = StartFlashDriver(buffer_.span().first(imageSize_)); Failed(status)) {
     Log("the image's flash driver does not start: {}", status);
     return Verdict::NotFirmware;
   }

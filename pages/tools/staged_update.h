@@ -22,6 +22,9 @@ class StagedUpdate {
 
   // Takes a capsule or a bare image, once. The rest is for an image that was accepted.
   Verdict ValidateFirmwareImage(ByteSpan file);
+  // The checks of ValidateFirmwareImage that come before any of the image's code runs: that it is firmware, and the
+  // resident service's verdict on its signature and model. Nothing of the image is started.
+  static bool PassesResidentCheck(ByteSpan file);
 
   FirmwareIdentity Identity() const;
   Status Flash(ProgressHandler onProgress);
@@ -34,10 +37,12 @@ class StagedUpdate {
   };
 
   static std::vector<DisplacedService> UninstallFlashServices();
+  Verdict CheckWithResidentService(ByteSpan file);
   bool PassesCheck();
   Status StartFlashDriver(ByteSpan image);
 
   Buffer buffer_;
+  size_t imageSize_ = 0;
   efi::FlashService* service_ = nullptr;
   std::vector<DisplacedService> displaced_;
   efi::Handle driver_ = nullptr;

@@ -9,6 +9,7 @@
 #include "forms/security/drive_unlock.h"
 #include "tests/forms/console_fixture.h"
 #include "uefi/platform/drive_variable.h"
+#include "uefi/platform/setup_variable.h"
 #include "uefi/protocol.h"
 #include "uefi/protocols/block_io.h"
 
@@ -90,14 +91,17 @@ class DrivePasswordTest : public ConsoleTest {
 TEST_F(DrivePasswordTest, DrivesAreCountedAndNamed) {
   disks.emplace_back(3);
   disks.emplace_back(4).tellsPort = false;
-  disks.emplace_back(5).Security().bus = efi::DriveBus{9};
+  efi::DriveSecurity& ofAnotherBus = disks.emplace_back(5).Security();
+  const efi::DriveName nameOfItsOwn{"eng", u"Other Bus Disk  "};
+  ofAnotherBus.bus = efi::DriveBus{9};
+  ofAnotherBus.device = &nameOfItsOwn;
   RegisterDriveSecurityNotify();
   const auto name = [](size_t index) {
     return engine::GetHiiString(engine::OwnHiiHandle(), UpdateDriveSecurityVariable(index));
   };
   EXPECT_EQ(name(0), u"P3:ABC");
   EXPECT_EQ(name(1), u"HDD1:ABC");
-  EXPECT_EQ(name(2), u"HDD2:");
+  EXPECT_EQ(name(2), u"HDD2:Other Bus Disk");
   EXPECT_EQ(UpdateDriveSecurityVariable(3), 0);
   EXPECT_EQ(Page().count, 3);
   EXPECT_EQ(HandlesWith(efi::kDriveUnlockHandled), HandlesWith(efi::kDriveUnlockRequest));
@@ -121,6 +125,34 @@ TEST_F(DrivePasswordTest, ThePageKeepsItsDriveWhileTheListIsNamedAndLookedUp) {
   ASSERT_NE(GetDriveRecord(2), nullptr) << "a drive that arrives is listed";
   EXPECT_EQ(engine::GetHiiString(engine::OwnHiiHandle(), GetDriveDisplayName(2)), u"P5:ABC");
   EXPECT_TRUE(Page().enabled);
+}
+
+// From the hand-over on the variable cannot be written: the page shows the drive picked and says that its state
+// could not be stored, and says nothing where the stored state is the drive's anyway.
+TEST_F(DrivePasswordTest, ADriveStateThatCannotBeStoredIsReportedAndTheDriveStillShown) {
+  disks.emplace_back(3);
+  disks.emplace_back(4);
+  RegisterDriveSecurityNotify();
+  UpdateDriveSecurityVariable(0);
+  ASSERT_EQ(SetDrivePasswordFromControl(kUser, u"user"), Status::Success);
+  UpdateDriveSecurityVariable(0);
+  const Bytes stored = firmware.variables.Get(kVariableOf<DriveSecurityVariable>);
+  firmware.variables.writeFilter = [](std::u16string_view name) {
+    return name == DriveSecurityVariable::kName ? Status::WriteProtected : Status::Success;
+  };
+  const auto working = [] { return *engine::GetVariableAs<DriveSecurityVariable>(engine::kDriveSecurityVariable); };
+
+  keys.Then([&] { EXPECT_TRUE(Shows(u"(EFI_WRITE_PROTECTED)")); });
+  keys.Type(u"\r");
+  UpdateDriveSecurityVariable(1);
+  EXPECT_TRUE(firmware.Logged("save failed"));
+  EXPECT_FALSE(working().enabled) << "the page shows the second drive, which has no password";
+  EXPECT_EQ(firmware.variables.Get(kVariableOf<DriveSecurityVariable>), stored);
+
+  firmware.log.clear();
+  UpdateDriveSecurityVariable(0);
+  EXPECT_FALSE(firmware.Logged("save failed"));
+  EXPECT_TRUE(working().enabled);
 }
 
 TEST_F(DrivePasswordTest, ALockedDriveIsAskedForUnlockedAndConnected) {

@@ -159,6 +159,47 @@ TEST_F(StartOptionTest, ARefusedImageIsReportedAndUnloaded) {
   EXPECT_THAT(firmware.images.started, testing::IsEmpty());
 }
 
+// A shell that finds Secure Boot on refuses to run after it has been started.
+TEST_F(StartOptionTest, AnImageThatRefusesToRunGetsTheViolationBoxAndAnyOtherFailureDoesNot) {
+  struct Case {
+    const char16_t* file;
+    Status start;
+    bool box;
+  };
+  // A failure clears the text console, so each case starts without the box of the one before.
+  const Case kCases[] = {
+      {u"refuses", Status::SecurityViolation, true},
+      {u"is denied", Status::AccessDenied, true},
+      {u"fails", Status::LoadError, false},
+  };
+  for (const Case& test : kCases) {
+    firmware.images.Add(WithFile(partition, test.file), [start = test.start](efi::LoadedImage&) { return start; });
+  }
+  Build();
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(test.file)));
+    firmware.keyboard.Press(fake::kEnter);
+    EXPECT_EQ(Start(WithFile(partition, test.file)), test.start);
+    EXPECT_EQ(firmware.keyboard.queue.empty(), test.box) << "the box waits for its Ok";
+    EXPECT_EQ(firmware.console.Shows(u"Secure Boot Violation"), test.box);
+    firmware.keyboard.queue.clear();
+  }
+}
+
+TEST_F(StartOptionTest, AFileRefusedOnOneVolumeIsTheAnswerOverTheVolumesWithoutIt) {
+  const fake::Volume stick;
+  const fake::Volume other(fake::Volume::UsbPath(1));
+  Build();
+  const std::vector<efi::Handle> volumes = HandlesWith(efi::SimpleFileSystem::kGuid);
+  ASSERT_GE(volumes.size(), 2u);
+  EXPECT_EQ(StartFileFromAnyFileSystem(u"\\Shell.efi"), Status::NotFound);
+
+  firmware.images.Add(DevicePath::Of(volumes.front())->AppendFilePath(u"\\Shell.efi"), {}, Status::SecurityViolation);
+  firmware.keyboard.Press(fake::kEnter);
+  EXPECT_EQ(StartFileFromAnyFileSystem(u"\\Shell.efi"), Status::SecurityViolation);
+  EXPECT_TRUE(firmware.keyboard.queue.empty()) << "the refusal was shown";
+}
+
 TEST_F(StartOptionTest, ADeviceThatNeedsRepairIsRepairedAndTriedAgain) {
   struct Driver : efi::DriverHealth {
     std::function<void()> repair;

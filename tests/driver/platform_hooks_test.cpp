@@ -204,6 +204,26 @@ TEST_F(PlatformHooksTest, KeyStoresAreComparedWithTheirDefaults) {
   EXPECT_FALSE(VariableExists(kKeyStoreStates));
 }
 
+TEST_F(PlatformHooksTest, TheRowsOfTheSecureBootModeFollowTheFirmwareWhenTheyAreReadAgain) {
+  const auto index = [](std::u16string_view name) {
+    return *forms::FindVariable([name](const auto& record) { return record.name == name; });
+  };
+  const auto put = [&](const char16_t* name, uint8_t value) {
+    firmware.variables.Put({name, efi::kGlobalVariableGuid}, Bytes{value});
+  };
+  put(u"SecureBoot", 1);
+  put(u"SetupMode", 0);
+  ASSERT_EQ(LoadWorkingVariables(), Status::Success);
+
+  // A driver's form deletes the platform key.
+  put(u"SecureBoot", 0);
+  put(u"SetupMode", 1);
+  EXPECT_EQ(GetVariableAs<uint8_t>(index(u"SecureBoot")).ValueOr(0xFF), 1) << "as setup found it";
+  RereadSecureBootModeVariables();
+  EXPECT_EQ(GetVariableAs<uint8_t>(index(u"SecureBoot")).ValueOr(0xFF), 0);
+  EXPECT_EQ(GetVariableAs<uint8_t>(index(u"SetupMode")).ValueOr(0xFF), 1);
+}
+
 TEST(SignatureLists, MalformedOnesAreRefused) {
   const std::pair<Bytes, size_t> kCases[] = {
       {KeyList(1) + KeyList(2), 2},     {KeyList(1) + KeyList(2, 1000), 1},

@@ -7,19 +7,14 @@ up to the end of the connection.
 For a network boot, DHCP names a file of the TFTP folder to a firmware's PXE client, and iPXE, once that has started,
 gets a file of its own: the folder's name or an address on the web server.
 
-The card can also reach the tap device over a poor link, which holds every frame for a while and loses some: this
-module, run inside the namespace, carries the frames between the tap device and a socket that QEMU connects to.
+The card can also reach the tap device over a poor link, which holds every frame for a while and loses some, or loses
+and holds chosen DHCP messages: `tests/e2e/link_relay.py`, run inside the namespace, carries the frames between the tap
+device and a socket that QEMU connects to.
 """
 
-import argparse
-import fcntl
 import itertools
 import os
-import random
-import select
 import shutil
-import socket
-import struct
 import subprocess
 import sys
 import time
@@ -47,10 +42,21 @@ _CHECKOUT = Path(__file__).resolve().parents[2]
 
 @dataclass
 class PoorLink:
-    """Each frame, either way, is lost with the chance `loss`, else held for `hold` seconds."""
+    """Each frame, either way, is lost with the chance `loss`, else held for `hold` seconds. `lose_every` loses every
+    nth frame of each way besides. `dhcp_drops` and `dhcp_holds` name DHCP messages by type: "DISCOVER:1" loses the
+    first DISCOVER, "OFFER:2" holds each OFFER 2 s longer."""
     loss: float = 0.05
     hold: float = 0.05
     seed: int = 28
+    lose_every: int = 0
+    dhcp_drops: tuple = ()
+    dhcp_holds: tuple = ()
+
+    def arguments(self):
+        return ["--loss", str(self.loss), "--delay", str(self.hold), "--seed", str(self.seed),
+                "--lose-every", str(self.lose_every), *(f"--drop={rule}" for rule in self.dhcp_drops),
+                *(f"--hold={rule}" for rule in self.dhcp_holds)]
+
 
 # A response filter that never matches drops the length of what it passes on, so nginx sends it in chunks, or, where
 # chunks are switched off, up to the end of the connection.
@@ -95,7 +101,8 @@ class RealServers(UpdateFiles):
     this namespace."""
 
     def __init__(self, folder, index_way=WITH_LENGTH, image_way=WITH_LENGTH, boot_file=None, ipxe_boot_file=None,
-                 link=None):
+                 link=None, dhcp=True):
+        """Without `dhcp`, dnsmasq serves no addresses."""
         if missing := missing_for_real_servers():
             pytest.fail("The tests against real servers need " + ", ".join(missing) + ".", pytrace=False)
         self.folder = Path(folder)
@@ -107,6 +114,8 @@ class RealServers(UpdateFiles):
         self.boot_file, self.ipxe_boot_file = boot_file, ipxe_boot_file
         self.link = link
         self._cable = self.folder / "cable"
+        self._link_log = self.folder / "link.log"
+        self._dhcp = dhcp
         self.namespace = f"velmora-{os.getpid()}-{next(_namespaces)}"
         self.fallback_dns = build_setting("FALLBACK_DNS_SERVER")
         self._servers = []
@@ -154,10 +163,20 @@ class RealServers(UpdateFiles):
         return log.read_text().splitlines() if log.exists() else []
 
     @property
+    def relayed(self):
+        """What the poor link has lost and held, in its own words, a line each."""
+        return self._link_log.read_text().splitlines()[1:] if self._link_log.exists() else []
+
+    @property
     def frames_lost(self):
         """How many frames the poor link has lost."""
-        output = self.folder / "link.output"
-        return output.read_text().count("lost a frame") if output.exists() else 0
+        return sum(line.startswith(("lost", "dropped")) for line in self.relayed)
+
+    @property
+    def dhcp_log(self):
+        """dnsmasq's lines about DHCP."""
+        log = self.folder / "dnsmasq.log"
+        return [line for line in log.read_text().splitlines() if "DHCP" in line] if log.exists() else []
 
     @property
     def lookups(self):
@@ -171,8 +190,9 @@ class RealServers(UpdateFiles):
         self._serve(log, "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
                     "--bind-interfaces", f"--interface={TAP}", "--except-interface=lo", "--user=root",
                     f"--pid-file={self.folder}/dnsmasq.pid", f"--dhcp-leasefile={self.folder}/dnsmasq.leases",
-                    f"--dhcp-range={BOARD_ADDRESS},{BOARD_ADDRESS},255.255.255.0,1h",
-                    f"--dhcp-option=option:router,{ROUTER_ADDRESS}", f"--dhcp-option=option:dns-server,{ROUTER_ADDRESS}",
+                    *([f"--dhcp-range={BOARD_ADDRESS},{BOARD_ADDRESS},255.255.255.0,1h",
+                       f"--dhcp-option=option:router,{ROUTER_ADDRESS}",
+                       f"--dhcp-option=option:dns-server,{ROUTER_ADDRESS}"] if self._dhcp else []),
                     *(f"--address=/{host}/{ROUTER_ADDRESS}" for host in sorted(hosts)),
                     "--log-queries", "--log-dhcp", f"--log-facility={log}", *self._boot_options())
         self._await(lambda: log.exists() and "started" in log.read_text(), "dnsmasq", log)
@@ -192,10 +212,13 @@ class RealServers(UpdateFiles):
         return options
 
     def _start_link(self):
-        link = self.link
-        self._serve(self.folder / "link.output", sys.executable, "-m", "tests.e2e.real_servers", str(self._cable),
-                    str(link.loss), str(link.hold), str(link.seed))
-        self._await(self._cable.exists, "the link", self.folder / "link.output")
+        relay = Path(__file__).with_name("link_relay.py")
+        output = self.folder / "link.output"
+        link = self._serve(output, sys.executable, str(relay), "--tap", TAP, "--socket", str(self._cable), "--log",
+                           str(self._link_log), *self.link.arguments())
+        self._await(lambda: self._link_log.exists() or link.poll() is not None, "the link", output)
+        if link.poll() is not None:
+            raise RuntimeError(f"the link did not start: {output.read_text()}")
 
     def _start_nginx(self):
         configuration = self.folder / "nginx.conf"
@@ -235,62 +258,3 @@ class RealServers(UpdateFiles):
     def _run(*command):
         subprocess.run(command, check=True, capture_output=True)
 
-
-_TUNSETIFF, _IFF_TAP, _IFF_NO_PI = 0x400454CA, 0x0002, 0x1000
-_FRAME_LENGTH = struct.Struct("!I")  # QEMU's stream backend puts it before each frame.
-_LARGEST_FRAME = 65536
-
-
-def _carry(cable, loss, hold, seed):
-    """Carries frames between the tap device and QEMU, whose every new connection replaces the last."""
-    tap = os.open("/dev/net/tun", os.O_RDWR)
-    fcntl.ioctl(tap, _TUNSETIFF, struct.pack("16sH", TAP.encode(), _IFF_TAP | _IFF_NO_PI))
-    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    listener.bind(cable)
-    listener.listen()
-    chance = random.Random(seed)
-    card, received, held = None, b"", []  # Held: (when it goes on, towards the card, frame).
-
-    def hold_back(to_card, frame):
-        if chance.random() >= loss:
-            held.append((time.monotonic() + hold, to_card, frame))
-        else:
-            print(f"lost a frame of {len(frame)} bytes towards the {'card' if to_card else 'servers'}", flush=True)
-
-    while True:
-        waiting = [tap, listener] + ([card] if card else [])
-        timeout = max(0.0, held[0][0] - time.monotonic()) if held else None
-        for ready in select.select(waiting, [], [], timeout)[0]:
-            if ready is listener:
-                card, received = listener.accept()[0], b""
-            elif ready is tap:
-                hold_back(True, os.read(tap, _LARGEST_FRAME))
-            elif not (data := card.recv(_LARGEST_FRAME)):
-                card = None
-            else:
-                received += data
-                while len(received) >= _FRAME_LENGTH.size:
-                    length, = _FRAME_LENGTH.unpack_from(received)
-                    if len(received) < _FRAME_LENGTH.size + length:
-                        break
-                    hold_back(False, received[_FRAME_LENGTH.size:_FRAME_LENGTH.size + length])
-                    received = received[_FRAME_LENGTH.size + length:]
-        while held and held[0][0] <= time.monotonic():
-            _, to_card, frame = held.pop(0)
-            if not to_card:
-                os.write(tap, frame)
-            elif card:
-                try:
-                    card.sendall(_FRAME_LENGTH.pack(len(frame)) + frame)
-                except OSError:
-                    card = None
-
-
-if __name__ == "__main__":
-    arguments = argparse.ArgumentParser(description="The poor link, inside the namespace.")
-    arguments.add_argument("cable")
-    arguments.add_argument("loss", type=float)
-    arguments.add_argument("hold", type=float)
-    arguments.add_argument("seed", type=int)
-    given = arguments.parse_args()
-    _carry(given.cable, given.loss, given.hold, given.seed)

@@ -166,3 +166,29 @@ def test_the_clock_is_set_and_left_alone_with_the_keys_of_its_pickers(machine):
     machine.settled_screen(SCREENSHOTS / "time_picker_on_cancel.png")
     machine.press("enter")
     assert machine.wait_for("setting changed: System Time: (.*)")[1] != "success"
+
+
+# On the Main tab: the value of System Date, and in its open editor the year's upward arrow and "Set".
+DATE_VALUE, YEAR_UP, SET_BUTTON = (655, 466), (647, 469), (739, 478)
+
+
+def test_the_date_is_set_by_the_pointer_alone(machine):
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Main")
+    closed = machine.screenshot().crop(FORM_VALUES)
+
+    def is_open(screen):
+        box = ImageChops.difference(screen.crop(FORM_VALUES), closed).getbbox()
+        return box and box[3] - box[1] > TALLER_THAN_A_ROW
+
+    machine.skip_diagnostics()
+    machine.click(*DATE_VALUE, count=2)
+    machine.wait_for("row focused: System Date")
+    machine.wait_for_screen(is_open, "the editor")
+    before = machine.screenshot()
+    machine.click(*YEAR_UP)
+    machine.wait_for_screen(lambda screen: ImageChops.difference(screen, before).getbbox(), "the next year")
+    machine.settled_screen(SCREENSHOTS / "date_picker_by_pointer.png")
+    machine.click(*SET_BUTTON)
+    assert machine.wait_for("setting changed: System Date: (.*)")[1] == "success"

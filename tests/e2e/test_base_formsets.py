@@ -1,10 +1,16 @@
 """The formsets of the base firmware's own drivers, which nobody wrote with this setup in mind."""
 
 import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import uuid
 
 from tests.e2e import setup_screens as setup
 from tests.e2e.machine import MachineError
 from tests.e2e.passwords import BOOT_ONLY, PASSWORDS_VENDOR, answer, install_passwords
+from tools.virtual_board import BUILD
 
 PLATFORM_SETUP = "93039971-8545-4B04-B45E-32EB8326040E"
 TITLES = ("IPv4", "IPv6", "VLAN", "iSCSI", "HTTP Boot", "Secure Boot")
@@ -54,6 +60,9 @@ def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(m
     setup.edit_row(machine, "iSCSI Initiator Name", *initiator, "enter")
     machine.press("esc")
     machine.wait_for("page shown: Advanced$")
+    machine.skip_diagnostics()
+    machine.press("home")
+    machine.wait_for("row focused")
 
     setup.open_page(machine, "Secure Boot Configuration")
     setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
@@ -204,3 +213,134 @@ def test_the_shell_cannot_remove_the_setup_password_and_setup_still_can_change_i
     answer(machine, "xyz")
     machine.wait_for("setup ready")
     assert machine.variables.get("QELNIMBETSetup", PASSWORDS_VENDOR) != record
+
+
+DRIVER_BOX = (0, 0, 152)  # The background of a box that a driver draws on the text console.
+
+
+def list_lines(machine):
+    """The lines of the list that was shown last."""
+    log = machine.diagnostics
+    return re.findall(r"^list line: (.*)$", log[log.rfind("list shown: "):], re.MULTILINE)
+
+
+def test_a_refused_iscsi_name_leaves_its_field_and_a_board_change_is_saved_after_it(machine):
+    setup.enter_with_network(machine)
+    setup.open_page(machine, "iSCSI Configuration")
+    setup.focus_row(machine, "iSCSI Initiator Name")
+    machine.skip_diagnostics()
+    machine.press_read(*"iqn.2026-12.test:bad+name")
+    machine.press("enter")
+    machine.wait_for_screen(lambda screen: screen.getpixel((435, 365)) == DRIVER_BOX)
+    machine.press("enter")
+    assert machine.wait_for("setting changed: iSCSI Initiator Name: (.*)")[1] != "success"
+    machine.settled_screen(BUILD / "screenshots" / "iscsi_refused.png")
+
+    machine.press("esc")
+    machine.wait_for("page shown: Advanced$")
+    setup.open_tab(machine, "Boot")
+    setup.open_page(machine, "Boot Configuration")
+    setup.edit_row(machine, "Boot up NumLock State", "+")
+    machine.press("f10")
+    machine.wait_for("list shown: Save & reset")
+    assert list_lines(machine) == ["Boot up NumLock State [Enabled]->[Disabled]"]
+    machine.press("enter")
+    machine.wait_for("resetting")
+    assert "save failed" not in machine.diagnostics
+    assert setup.stored(machine, "Setup", "numLock") == 0
+    assert not any(b"bad+name" in variable.value for variable in machine.variables.variables.values())
+
+
+def test_the_review_lists_a_boot_uri_typed_on_another_drivers_form(machine):
+    uri = "http://192.168.9.1/boot.efi"
+    setup.enter_with_network(machine)
+    setup.open_page(machine, "HTTP Boot Configuration")
+    setup.edit_row(machine, "Boot URI", *uri, "enter")
+    machine.press("f10")
+    machine.wait_for("list shown: Save & reset")
+    machine.settled_screen(BUILD / "screenshots" / "http_boot_review.png")
+    assert f"Boot URI []->[{uri}]" in list_lines(machine)
+
+
+def test_a_page_that_its_driver_publishes_again_as_it_opens_is_shown_once_and_takes_the_keys_typed_at_once(machine):
+    setup.enter_with_network(machine)
+    vlan = setup.open_page(machine, "VLAN Configuration.*")
+    for opening in range(12):
+        start = len(machine.diagnostics)
+        setup.open_page(machine, "Enter Configuration Menu")
+        setup.focus_row(machine, "VLAN ID")
+        machine.skip_diagnostics()
+        machine.press("1", str(opening % 10), "enter")
+        assert machine.wait_for("setting changed: (.*): ")[1].strip() == "VLAN ID"
+        assert machine.diagnostics[start:].count("page shown") == 1
+        machine.press("esc")
+        machine.wait_for(f"page shown: {re.escape(vlan)}$")
+    machine.press("esc")
+    machine.wait_for("page shown: Advanced$")
+    machine.skip_diagnostics()
+    machine.press("home")
+    machine.wait_for("row focused")
+
+    setup.open_page(machine, "Secure Boot Configuration")
+    setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
+    setup.open_page(machine, "Custom Secure Boot Options")
+    for _ in range(12):
+        machine.skip_diagnostics()
+        assert setup.open_page(machine, "KEK Options").endswith("KEK Options")
+        assert setup.last(machine, "row focused") == "back"
+        machine.press("esc")
+        machine.wait_for("page shown: .*Custom Secure Boot Options$")
+    assert len(re.findall(r"^page shown: .*KEK Options$", machine.diagnostics, re.MULTILINE)) == 12
+
+
+GLOBAL_VARIABLES = "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"
+SECURE_BOOT_ENABLE = ("SecureBootEnable", "F0A30BC7-AF08-4556-99C4-001009C93A44")
+ATTEMPT_OFF = (730, 211)  # The "Off" half of Attempt Secure Boot's switch.
+
+
+def platform_key():
+    """A signature list with one certificate of our own, made for the test."""
+    folder = tempfile.mkdtemp()
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", f"{folder}/pk.key",
+                    "-out", f"{folder}/pk.der", "-outform", "DER", "-days", "30", "-subj", "/CN=Test PK/"],
+                   check=True, capture_output=True)
+    certificate = open(f"{folder}/pk.der", "rb").read()
+    shutil.rmtree(folder)
+    x509 = uuid.UUID("a5c059a1-94e4-4aa7-87b5-ab155c2bf072").bytes_le
+    owner = uuid.UUID("6f1e4d3c-2b1a-4098-8e7d-5c4b3a291807").bytes_le
+    return x509 + struct.pack("<III", 28 + 16 + len(certificate), 0, 16 + len(certificate)) + owner + certificate
+
+
+def test_a_secure_boot_change_that_its_driver_stored_at_once_is_named_by_the_review_and_the_quit_box(machine):
+    machine.variables.set("PK", platform_key(), GLOBAL_VARIABLES, 0x27)
+    setup.enter_advanced_mode(machine)
+    setup.open_tab(machine, "Advanced")
+    setup.open_page(machine, "Secure Boot Configuration")
+    machine.skip_diagnostics()
+    machine.click(*ATTEMPT_OFF)
+    # "Configuration changed, please reset the platform to take effect!"
+    machine.wait_for_screen(lambda screen: screen.getpixel((435, 365)) == DRIVER_BOX)
+    machine.press("enter")
+    assert machine.wait_for("setting changed: Attempt Secure Boot: (.*)")[1] == "success"
+    assert machine.variables.get(*SECURE_BOOT_ENABLE) == b"\0", "the driver stores it at once"
+
+    machine.press("f10")
+    machine.wait_for("list shown: Save & reset")
+    machine.settled_screen(BUILD / "screenshots" / "secure_boot_review.png")
+    lines = list_lines(machine)
+    assert lines[lines.index("Already stored by their drivers, and applied by a reset:") + 1:] == [
+        "Attempt Secure Boot [Enabled]->[Disabled]"]
+    machine.press("esc")
+    machine.wait_for_screen(lambda screen: not setup.shows_dialog(screen))
+    machine.press("esc")
+    machine.wait_for("page shown: Advanced$")
+    machine.press("esc")
+    machine.wait_for("box shown: Exit Without Saving: Quit without saving\\?    Already stored by their drivers, and "
+                     "applied by a reset:  Attempt Secure Boot \\[Enabled\\]->\\[Disabled\\]$")
+    setup.wait_for_dialog(machine)
+    machine.settled_screen(BUILD / "screenshots" / "secure_boot_quit.png")
+    machine.press("enter")
+    machine.wait_for("setup left")
+    # The question asks for a reset, which applies what its driver stored.
+    machine.wait_for("resetting")
+    assert machine.variables.get(*SECURE_BOOT_ENABLE) == b"\0"

@@ -275,11 +275,12 @@ def test_both_shells_of_the_tool_tab_start_and_give_the_screen_back(machine):
     machine.wait_until(lambda: still_page(machine) == tool_tab, "the Tool tab as it was")
 
 
-def test_without_a_shell_on_any_drive_the_tool_tab_warns_of_secure_boot(machine):
+def test_without_a_shell_on_any_drive_the_tool_tab_says_that_none_was_found(machine):
+    machine.add_stick({"notes.txt": "no shell here"})
     setup.enter_advanced_mode(machine)
     setup.open_tab(machine, "Tool")
     setup.open_row(machine, "Launch EFI Shell from USB Drives")
-    machine.wait_for("box shown: WARNING: The Secure Boot is enabled to prevent untrusted operating systems")
+    machine.wait_for("box shown: WARNING: No EFI shell was found. Copy Shell.efi or Shellx64.efi to the top folder")
     setup.wait_for_dialog(machine)
     machine.press("enter")
     machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "the warning to close")

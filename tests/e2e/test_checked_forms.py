@@ -3,6 +3,9 @@ defaults with its reset button, and is submitted, applied and left at its driver
 a change."""
 
 from tests.e2e import setup_screens as setup
+from tools.virtual_board import BUILD
+
+SCREENSHOTS = BUILD / "screenshots"
 
 SETTINGS = ("CheckedSettings", "4B7D2E91-6A3C-4F58-B0E2-91C7D5A3F604")
 FORM = r"Advanced\\Checked Driver"
@@ -105,7 +108,7 @@ def test_a_form_applied_or_left_from_changing_is_stored_with_the_new_value_and_a
     machine.press("enter")
     machine.wait_for("box shown: Inconsistency error: Applied must not be above 50.")
     setup.wait_for_dialog(machine)
-    machine.screenshot(machine.folder / "applied_refused.png")
+    machine.screenshot(SCREENSHOTS / "checked_applied_refused.png")
     machine.press("enter")
     machine.wait_for_screen(lambda screen: not setup.shows_dialog(screen))
     assert setup.last(machine, "page shown") == CHECKS and checked(machine)[APPLIED] == 30
@@ -142,7 +145,7 @@ def test_a_change_that_its_store_refuses_is_named_and_what_was_written_is_announ
     machine.press("enter")
     machine.wait_for("box shown: ERROR: The settings could not be saved.  \\(EFI_PROTOCOL_ERROR\\)  "
                      "Not saved: Checked Driver: Kept$")
-    machine.screenshot(machine.folder / "refused_alone.png")
+    machine.screenshot(SCREENSHOTS / "checked_refused_alone.png")
     machine.press("enter")
     assert "checked settings heard a save" not in machine.diagnostics
     assert machine.variables.get(*SAVE_COUNTER) == counter
@@ -159,7 +162,7 @@ def test_a_change_that_its_store_refuses_is_named_and_what_was_written_is_announ
     machine.wait_for("box shown: ERROR: The settings could not be saved.  \\(EFI_PROTOCOL_ERROR\\)  "
                      "Not saved: Checked Driver: Kept  The other changes were saved.$")
     setup.wait_for_dialog(machine)
-    machine.screenshot(machine.folder / "refused_in_part.png")
+    machine.screenshot(SCREENSHOTS / "checked_refused_in_part.png")
     machine.press("enter")
     assert setup.stored(machine, "Setup", "numLock") == 0
     saves = int.from_bytes(machine.variables.get(*SAVE_COUNTER), "little")

@@ -107,10 +107,14 @@ def test_every_way_into_setup_asks_for_the_administrator_password(machine, way_i
     machine.wait_for(past_the_prompt)
 
 
-def open_drive_password(machine):
+def open_drive_password(machine, refusal=None):
+    """Opens the drive's page, confirming the box that picking the drive gives, if one is expected."""
     setup.open_tab(machine, "Main")
     open_security_page(machine)
-    setup.open_page(machine, "P0:.*")
+    setup.open_row(machine, "P0:.*")
+    if refusal:
+        confirm(machine, refusal)
+    machine.wait_for("page shown")
     setup.open_row(machine, "Set User Password")
 
 
@@ -139,7 +143,8 @@ def test_a_drive_password_is_set_and_cleared_until_the_drive_is_frozen(machine):
     machine.wait_for("loader started: A")
     machine.press("enter")
     machine.wait_for("option returned")
-    open_drive_password(machine)
+    # From the hand-over on, the drive's state cannot be stored until the next reset, and picking the drive says so.
+    open_drive_password(machine, r"The settings could not be saved\.\s+\(EFI_WRITE_PROTECTED\)")
     fill_password_dialog(machine, "late", "late")
     confirm(machine, r"The password could not be changed\.")
 

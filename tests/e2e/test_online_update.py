@@ -86,31 +86,70 @@ def silence_dns(internet, image):
     internet.router.answers_dns = False
 
 
+def silence_dhcp(internet, image):
+    internet.router.answers_dhcp = False
+
+
+# The lines that say how a connection, a lookup or a download went.
+OUTCOME_LINES = re.compile(r"^(connection to|first network interface failed|lookup at|GET|download of) .*$", re.M)
+
+
 @pytest.mark.parametrize("version_step, spoil, cause, outcome, lookups", [
     (0, spoil_nothing, None, "up to date", 1),
-    (1, remove_image, "HTTP status 404", "no file", 1),
-    (1, cut_midway, "a connection closed by the server", "no file", 1),
-    (1, silence_dns, None, "no connection", 3),
+    (1, remove_image, "download of .*: HTTP status 404", "no file", 1),
+    (1, cut_midway, "download of .*: a connection closed by the server", "no file", 1),
+    (1, silence_dns, r"connection to .*: no answer from the DNS server at [\d.]+", "no connection", 3),
+    (1, silence_dhcp, "connection to .*: no DHCP offer within 28 s", "no connection", 0),
 ])
-def test_every_failure_ends_on_the_result_page_flashes_nothing_and_leaves_the_tool_usable(
+def test_every_failure_ends_on_the_result_page_with_its_cause_flashes_nothing_and_leaves_the_tool_usable(
         machine, internet, version_step, spoil, cause, outcome, lookups):
     version = int(build_setting("FIRMWARE_VERSION")) + version_step
     image = internet.server.publish(version, zipped("NEW.CAP", bytes(200_000)))
     spoil(internet, image)
     start(machine)
     machine.press_read("enter", "enter")
-    if cause:
+    if cause and cause.startswith("download"):
         machine.wait_for("online update page shown: download")
         machine.press("enter")
-        machine.wait_for(f"download of .*: {cause}$", timeout=120)
+    if cause:
+        machine.wait_for(f"{cause}$", timeout=120)
     machine.wait_for(f"online update ended: {outcome}", timeout=120)
     machine.wait_for("online update page shown: result")
     look(machine, outcome.replace(" ", "_"))
     assert len(internet.router.lookups) == lookups
+    outcomes = [line.group(0) for line in OUTCOME_LINES.finditer(machine.diagnostics)]
+    assert outcomes and not [line for line in outcomes if re.search(r"(error|warning) \d+", line)]
     machine.press("enter")
     machine.wait_for("flash tool page back")
     machine.press("esc")
     machine.wait_for("box shown: PlimFlash: Do you want to leave Plim Flash?")
+    assert not re.search("^flashing", machine.diagnostics, re.MULTILINE)
+
+
+USERS_FILE = bytes(range(256)) * 4096  # 1 MiB of the user's own.
+
+
+@pytest.mark.parametrize("what, refused, stick_megabytes, copy, outcome", [
+    ("refused by the flash tool", True, 64, "copied to no drive", "Selected file is not a UEFI BIOS!"),
+    ("too large for the stick", False, 4, "not copied to a USB drive: the drive is full", "Download successfully!"),
+])
+def test_a_refused_image_or_a_full_stick_leaves_the_users_file_byte_for_byte(machine, internet, what, refused,
+                                                                           stick_megabytes, copy, outcome):
+    stick = machine.add_stick({"UPDATE.CAP": USERS_FILE}, megabytes=stick_megabytes)
+    code = machine.hardware.code.read_bytes()
+    member = b"no firmware" * 20_000 if refused else UPDATE.read_bytes()
+    internet.server.publish(update_version(), zipped("UPDATE.CAP", member))
+    start(machine)
+    machine.press_read("enter", "enter")
+    machine.wait_for("online update page shown: download", timeout=120)
+    machine.press("enter")
+    machine.wait_for(rf"^\\UPDATE.CAP: .*{copy}$|^\\UPDATE.CAP {copy}$", timeout=120)
+    machine.wait_for("update downloaded", timeout=120)
+    machine.wait_for(f"box shown: .*{outcome}")
+    look(machine, "users_file_" + what.replace(" ", "_"))
+    assert stick.names() == ["UPDATE.CAP"]
+    assert stick.read("UPDATE.CAP") == USERS_FILE
+    assert machine.hardware.code.read_bytes() == code
     assert not re.search("^flashing", machine.diagnostics, re.MULTILINE)
 
 
@@ -176,6 +215,8 @@ def test_a_fixed_address_and_pppoe_reach_the_server_and_a_wrong_password_does_no
                 machine.press_read("right")
     look(machine, way.replace(" ", "_"))
     machine.click(*SETTINGS_OK)
+    if password == "wrong":
+        machine.wait_for("connection to .*: authentication refused$", timeout=120)
     machine.wait_for(outcome, timeout=120)
     servers = [server for server, _ in internet.router.lookups]
     if outcome == "update offered":

@@ -1,11 +1,12 @@
 """The online update against Debian's dnsmasq and nginx in cable mode, down to the reset into the new firmware, with
-bodies that come in chunks or up to the end of the connection."""
+bodies that come in chunks or up to the end of the connection, and on links that lose, delay and hold packets."""
 
 import subprocess
+import time
 
 import pytest
 
-from tests.e2e.real_servers import IN_CHUNKS, ROUTER_ADDRESS, UP_TO_CLOSE, WITH_LENGTH, RealServers
+from tests.e2e.real_servers import IN_CHUNKS, ROUTER_ADDRESS, UP_TO_CLOSE, WITH_LENGTH, PoorLink, RealServers
 from tests.e2e.test_online_update import UPDATE, look, open_flash_tool, start
 from tools.network.update_server import update_version
 from tools.virtual_board import build_setting
@@ -72,3 +73,54 @@ def test_a_zip_of_a_folder_leads_to_the_new_firmware_however_the_files_are_sent(
         assert stick.read("UPDATE.CAP") == update
         assert set(servers.lookups) == {build_setting("UPDATE_HOST")}
         assert len(servers.requests) >= 2
+
+
+# dnsmasq pings an address before it offers it, so its first offer comes about 3 s after the DISCOVER.
+@pytest.mark.parametrize("drop, hold, relayed", [
+    (["DISCOVER:1"], [], "dropped DHCPDISCOVER from the board"),
+    ([], ["OFFER:2"], "held DHCPOFFER for 2.0 s"),
+], ids=["first DISCOVER lost", "OFFER held 2 s"])
+def test_a_lost_or_late_dhcp_offer_still_leads_to_the_new_firmware(machine, tmp_path, drop, hold, relayed):
+    update = UPDATE.read_bytes()
+    with RealServers(tmp_path / "servers", link=PoorLink(loss=0, hold=0, dhcp_drops=drop, dhcp_holds=hold)) as servers:
+        servers.connect(machine.hardware)
+        servers.publish(update_version(), zipped_from_a_folder(tmp_path, update))
+        stick = update_to_the_new_firmware(machine, servers, "dhcp_" + relayed.split()[0])
+        assert relayed in servers.relayed
+        assert any("DHCPACK" in line for line in servers.dhcp_log)
+        assert stick.read("UPDATE.CAP") == update
+
+
+def test_without_a_dhcp_server_cable_mode_ends_with_connection_failed(machine, tmp_path):
+    with RealServers(tmp_path / "servers", dhcp=False) as servers:
+        servers.connect(machine.hardware)
+        servers.publish(update_version(), zipped_from_a_folder(tmp_path, UPDATE.read_bytes()))
+        start(machine)
+        machine.press_read("enter", "enter")
+        asked = time.monotonic()
+        machine.wait_for("connection to .*: no DHCP offer within 28 s$", timeout=120)
+        waited = time.monotonic() - asked
+        machine.wait_for("online update ended: no connection")
+        machine.wait_for("online update page shown: result")
+        look(machine, "real_servers_no_dhcp")
+        # The board's clock, not ours, counts the 30 s; ours only sees that they were not cut short.
+        print(f"gave up on DHCP after {waited:.1f} s")
+        assert waited > 25 and not servers.requests
+
+
+# Half the round trip each way. Every tenth frame of each way is a loss of 10 %, which may hit any message of DHCP, DNS
+# or TCP; the relay's log names the DHCP ones.
+@pytest.mark.parametrize("delay, lose_every", [(0.25, 0), (0.15, 10)], ids=["500 ms path", "10 % loss on 300 ms"])
+def test_a_slow_or_lossy_link_still_brings_the_new_firmware(machine, tmp_path, delay, lose_every):
+    with RealServers(tmp_path / "servers", link=PoorLink(loss=0, hold=delay, lose_every=lose_every)) as servers:
+        servers.connect(machine.hardware)
+        servers.publish(update_version(), zipped_from_a_folder(tmp_path, UPDATE.read_bytes()))
+        start(machine)
+        machine.press_read("enter", "enter")
+        assert machine.wait_for("update offered: (.*)", timeout=180)[1].endswith(f"-{update_version()}.ZIP")
+        machine.wait_for("online update page shown: download")
+        look(machine, f"real_servers_slow_{int(delay * 2000)}_ms")
+        machine.press("enter")
+        machine.wait_for("update downloaded", timeout=600)
+        machine.wait_for(r"box shown: .*Download successfully!")
+        assert (servers.frames_lost > 0) == bool(lose_every)

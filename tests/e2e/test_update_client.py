@@ -29,13 +29,16 @@ def test_every_kind_of_connection_works_after_any_other(machine, internet):
     start(machine, internet)
     concentrator = internet.router.concentrator
     fetch(machine, "d")
-    for authentication, events in (("chap", ["logged in"]), ("pap", ["logged in"]), (None, [])):
-        concentrator.authentication, concentrator.events = authentication, []
+    anew = ["logged in", "link negotiated anew", "logged in"]
+    for authentication, renegotiates, events in (("chap", False, ["logged in"]), ("pap", False, ["logged in"]),
+                                                 (None, False, []), ("pap", True, anew)):
+        concentrator.authentication, concentrator.renegotiates, concentrator.events = authentication, renegotiates, []
         fetch(machine, "p")
         machine.wait_until(lambda: concentrator.events == ["session", *events, "PADT"], "the end of the session")
     fetch(machine, "f")
     fetch(machine, "d")
     fallback = build_setting("FALLBACK_DNS_SERVER")
     assert [server for server, _ in internet.router.lookups] == [
-        fallback, *3 * [concentrator.DNS_SERVER], "192.168.1.1", fallback]
-    assert stick.read("NEW.CAP") == IMAGE
+        fallback, *4 * [concentrator.DNS_SERVER], "192.168.1.1", fallback]
+    # No flash tool judges the image here, so none is trusted to the stick: the user's file stays.
+    assert stick.names() == ["NEW.CAP"] and stick.read("NEW.CAP") == bytes(400_000)

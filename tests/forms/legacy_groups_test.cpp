@@ -153,11 +153,27 @@ TEST_F(LegacyGroupsTest, DevicesAreNamedWithinFiftyCharacters) {
 
 TEST_F(LegacyGroupsTest, DefaultsFollowBootOrderAndLoseNoGroup) {
   using enum BbsDeviceType;
-  Start({CdRom, HardDrive, Usb}, Groups({{HardDrive, {2, 1}}, {CdRom, {5}}, {Usb, {8}}}));
-  const Result<Bytes> order =
-      LoadDefaultLegacyDevOrder(Groups({{HardDrive, {3, 4}}, {HardDrive, {1, 2}}, {CdRom, {5}}}));
-  EXPECT_EQ(order.ValueOr({}), Groups({{CdRom, {5}}, {HardDrive, {1, 2}}, {Usb, {8}}}));
-  EXPECT_EQ(firmware.handles.Installations(kBootOrderChangedEvent), 1);
+  // The options' first devices are 5, 2 and 8; an option whose group the defaults do not give keeps its own.
+  const Bytes working = Groups({{CdRom, {5}}, {HardDrive, {2, 1}}, {Usb, {8}}});
+  const struct {
+    const char* name;
+    Bytes defaults;
+    Bytes loaded;
+  } kCases[] = {
+      {"the first group of the type that holds the first device",
+       Groups({{HardDrive, {3, 4}}, {HardDrive, {1, 2}}, {CdRom, {5, 6}}, {HardDrive, {2, 7}}}),
+       Groups({{CdRom, {5, 6}}, {HardDrive, {1, 2}}, {Usb, {8}}})},
+      {"a group of one entry is passed over", Groups({{HardDrive, {2}}, {CdRom, {5}}, {HardDrive, {7, 2}}}),
+       Groups({{CdRom, {5}}, {HardDrive, {7, 2}}, {Usb, {8}}})},
+      {"a group that holds the first device disabled is passed over",
+       Groups({{HardDrive, {1, 0xFF02}}, {Usb, {0xFF08, 9}}}), working},
+  };
+  for (const auto& [name, defaults, loaded] : kCases) {
+    SCOPED_TRACE(name);
+    Start({CdRom, HardDrive, Usb}, Groups({{HardDrive, {2, 1}}, {CdRom, {5}}, {Usb, {8}}}));
+    EXPECT_EQ(LoadDefaultLegacyDevOrder(defaults).ValueOr({}), loaded);
+  }
+  EXPECT_EQ(firmware.handles.Installations(kBootOrderChangedEvent), 2);
   EXPECT_FALSE(LoadDefaultLegacyDevOrder(Bytes{2, 0, 0, 0, 0, 0}));
 }
 

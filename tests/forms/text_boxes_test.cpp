@@ -151,6 +151,29 @@ TEST_F(TextBoxTest, TimedBoxGoesAway) {
   EXPECT_FALSE(firmware.clock.IsOpen(timer));
 }
 
+// The event is the caller's: closing it early keeps the box up, and nothing closes it a second time.
+TEST_F(TextBoxTest, TheTimerOfATimedBoxIsClosedOnce) {
+  const size_t openBefore = firmware.clock.OpenEvents();
+  efi::Event kept = nullptr;
+  ASSERT_EQ(ShowTimedTextBox(u"Note", u"Kept", 2, &kept), Status::Success);
+  ASSERT_EQ(BootServices().CloseEvent(kept), Status::Success);
+  firmware.clock.Advance(3s);
+  EXPECT_TRUE(Shows(u"Kept"));
+
+  efi::Event first = nullptr, second = nullptr;
+  ASSERT_EQ(ShowTimedTextBox(u"Note", u"First", 1, &first), Status::Success);
+  ASSERT_EQ(ShowTimedTextBox(u"Note", u"Second", 3, &second), Status::Success);
+  EXPECT_FALSE(Shows(u"Kept") || Shows(u"First"));
+  EXPECT_TRUE(firmware.clock.IsOpen(first)) << "a replaced box's timer is left to its caller and to itself";
+  firmware.clock.Advance(1500ms);
+  EXPECT_FALSE(firmware.clock.IsOpen(first));
+  EXPECT_TRUE(Shows(u"Second")) << "the first timer closes no box but its own";
+  firmware.clock.Advance(2s);
+  EXPECT_FALSE(Shows(u"│"));
+  EXPECT_FALSE(firmware.clock.IsOpen(second));
+  EXPECT_EQ(firmware.clock.OpenEvents(), openBefore);
+}
+
 TEST_F(TextBoxTest, TimedBoxLeavesAScreenThatHasChangedHandsAlone) {
   engine::GraphicsOutputInterface() = &firmware.display.protocol();
   engine::Engine().graphicalPostActive = true;

@@ -109,31 +109,53 @@ TEST_F(VariablesTest, EachKindOfStoreGetsItsExactRequests) {
 }
 
 TEST_F(VariablesTest, ADriversAnswerMustBeTheBlockThatWasAskedFor) {
+  constexpr efi::StringId kSpeed = 20, kLabel = 21;
+  const std::u16string speed = kGuidField + u"&NAME=00530070006500650064" + kPathField + u"&Speed=";
+  const std::u16string label = kGuidField + u"&NAME=004c006100620065006c" + kPathField + u"&Label=";
+  // Questions 1 in the buffer, 2 and 3 by name: a number of 2 bytes and a string of 5 characters.
   const struct {
     const char* name;
+    efi::QuestionId question;
     std::u16string answer;
     Status status;
     Bytes value;
   } kCases[] = {
-      {"short value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=1", Status::Success, {1, 0, 0}},
-      {"leading zeros", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=000001", Status::Success, {1, 0, 0}},
+      {"short value", 1, kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=1", Status::Success, {1, 0, 0}},
+      {"leading zeros", 1, kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=000001", Status::Success, {1, 0, 0}},
       {"defaults behind it",
+       1,
        kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=030201&ALTCFG=0000&VALUE=090909",
        Status::Success,
        {1, 2, 3}},
-      {"long value", kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=0504030201", Status::BufferTooSmall, {}},
-      {"wider block", kDataHeader + u"&OFFSET=0&WIDTH=5&VALUE=030201", Status::BufferTooSmall, {}},
-      {"narrower block", kDataHeader + u"&OFFSET=0&WIDTH=2&VALUE=0201", Status::BufferTooSmall, {}},
-      {"another offset", kDataHeader + u"&OFFSET=1&WIDTH=3&VALUE=030201", Status::BufferTooSmall, {}},
-      {"offset without digits", kDataHeader + u"&OFFSET=&WIDTH=3&VALUE=030201", Status::BufferTooSmall, {}},
-      {"no width", kDataHeader + u"&OFFSET=0&VALUE=030201", Status::NotFound, {}},
-      {"no header", u"OFFSET=0&WIDTH=3&VALUE=030201", Status::NotFound, {}},
-      {"nothing", u"", Status::NotFound, {}},
+      {"long value", 1, kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=0504030201", Status::BufferTooSmall, {}},
+      {"wider block", 1, kDataHeader + u"&OFFSET=0&WIDTH=5&VALUE=030201", Status::BufferTooSmall, {}},
+      {"narrower block", 1, kDataHeader + u"&OFFSET=0&WIDTH=2&VALUE=0201", Status::BufferTooSmall, {}},
+      {"another offset", 1, kDataHeader + u"&OFFSET=1&WIDTH=3&VALUE=030201", Status::BufferTooSmall, {}},
+      {"offset without digits", 1, kDataHeader + u"&OFFSET=&WIDTH=3&VALUE=030201", Status::BufferTooSmall, {}},
+      {"no width", 1, kDataHeader + u"&OFFSET=0&VALUE=030201", Status::NotFound, {}},
+      {"no header", 1, u"OFFSET=0&WIDTH=3&VALUE=030201", Status::NotFound, {}},
+      {"nothing", 1, u"", Status::NotFound, {}},
+      {"a number by name", 2, speed + u"1A2", Status::Success, {0xA2, 0x01}},
+      {"a number by name, longer than its question", 2, speed + u"0102030405", Status::BufferTooSmall, {}},
+      {"a string by name", 3, label + u"00410062", Status::Success, {'A', 0, 'b', 0, 0, 0, 0, 0, 0, 0}},
+      {"a string by name, longer than its question",
+       3,
+       label + u"004100620063006400650066",
+       Status::BufferTooSmall,
+       {}},
+      {"another name", 2, label + u"1A2", Status::NotFound, {}},
   };
-  LoadDriver(Form(1, Numeric({})), {0, 0, 0});
+  driver.buffer = {0, 0, 0};
+  const auto handle = Publish(FormSet(VarStore("Data", 3) + NameValueStore(3) +
+                                      Form(1, Numeric({}) + Numeric<uint16_t>({.id = 2, .offset = kSpeed, .store = 3}) +
+                                                  String({.id = 3, .offset = kLabel, .store = 3}, 5))),
+                              driver.handle);
+  firmware.hii.PutString(handle, kSpeed, u"Speed");
+  firmware.hii.PutString(handle, kLabel, u"Label");
+  EnterSetup();
   for (const auto& test : kCases) {
     driver.onExtract = [&](std::u16string) { return test.answer; };
-    const Result<Buffer> value = ReadVariableByIndex(Control(1).variable);
+    const Result<Buffer> value = ReadVariableByIndex(Control(test.question).variable);
     EXPECT_EQ(value.status(), test.status) << test.name;
     EXPECT_EQ(value ? ToBytes(*value) : Bytes{}, test.value) << test.name;
   }

@@ -4,6 +4,7 @@
 #include "netupdate/pppoe/pppoe_frame.h"
 #include "netupdate/settings.h"
 #include "netupdate/update_connection.h"
+#include "netupdate/usb_copy.h"
 #include "netupdate/waiting.h"
 #include "tests/firmware/fixture.h"
 #include "tests/firmware/volume.h"
@@ -24,6 +25,12 @@ constexpr efi::Ipv4Address kMask{255, 255, 255, 0};
 constexpr ByFixedAddress kFixed{{10, 0, 0, 9}, kMask, {10, 0, 0, 254}, {10, 0, 0, 53}};
 const OfferedImage kOffered{"NEW.ZIP", Network::kImagePath};
 
+// The flash tool's checks, as the driver binds them: here they take every image but one.
+struct FlashToolCheck final : FirmwareImageCheck {
+  bool Passes(ByteSpan image) override { return ToBytes(image) != refused; }
+  Bytes refused;
+};
+
 class ConnectionTest : public FirmwareTest {
  protected:
   ConnectionTest() {
@@ -33,23 +40,33 @@ class ConnectionTest : public FirmwareTest {
 
   void TearDown() override {
     connection.Disconnect();
+    Seam<FirmwareImageCheck>::Unbind();
     EXPECT_EQ(network.Leaks(), 0u);
     EXPECT_EQ(firmware.clock.OpenEvents(), eventsAtStart);
     FirmwareTest::TearDown();
   }
 
+  // The cause that the connection's diagnostics line gives.
+  std::string ConnectionFailure() const {
+    const std::string prefix = "connection to " + std::string(kUpdateHost) + ": ";
+    for (auto line = firmware.log.rbegin(); line != firmware.log.rend(); ++line) {
+      if (line->starts_with(prefix)) return line->substr(prefix.size());
+    }
+    return "";
+  }
+
   const size_t eventsAtStart = firmware.clock.OpenEvents();
+  FlashToolCheck& flashTool = Seam<FirmwareImageCheck>::Bind<FlashToolCheck>();
   Bytes image = Bytes(20'000);
   Network network;
   UpdateConnection connection;
 };
 
 TEST_F(ConnectionTest, DownloadsANewerImageAndCopiesItToTheBoardsOwnUsbPorts) {
-  fake::Volume stick, fullStick(fake::Volume::UsbPath(1));
+  fake::Volume stick;
   const DevicePath usb = fake::Volume::UsbPath(2);
   fake::Volume behindBridge(usb.First(2).AppendNode(efi::PciNode{}).Append(usb.After(2)));
   stick.Put(u"NEW.CAP", Bytes(30'000));
-  fullStick.capacity = 1000;
 
   ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
   EXPECT_THAT(network.lookups, ElementsAre(Endpoint{Network::kLeased, kMask, kFallbackDnsServer, Network::kRouter}));
@@ -66,9 +83,39 @@ TEST_F(ConnectionTest, DownloadsANewerImageAndCopiesItToTheBoardsOwnUsbPorts) {
   EXPECT_THAT(percents, testing::IsSupersetOf({0, 50, 100}));
   EXPECT_EQ(connection.PercentDownloaded(), 0u);
   EXPECT_EQ(stick.Get(u"NEW.CAP"), image);
-  EXPECT_THAT(fullStick.Files(), ElementsAre(u"NEW.CAP")) << "what a full drive took stays";
-  EXPECT_LT(fullStick.Get(u"NEW.CAP").size(), image.size());
+  EXPECT_THAT(stick.Files(), ElementsAre(u"NEW.CAP"));
   EXPECT_THAT(behindBridge.Files(), ElementsAre());
+}
+
+// A user's own file of the member's name is replaced only by a whole image that the flash tool takes.
+TEST_F(ConnectionTest, AUsersFileIsLeftByteForByteUnlessAWholeImageThatTheFlashToolTakesReplacesIt) {
+  const Bytes users(5000, 0x5A);
+  const struct {
+    const char* what;
+    std::function<void(fake::Volume&)> prepare;
+    bool refusedByTheFlashTool;
+    bool replaced;
+  } kCases[] = {
+      {"an image that the flash tool takes", [](fake::Volume&) {}, false, true},
+      {"an image that the flash tool refuses", [](fake::Volume&) {}, true, false},
+      {"a stick too full for the image", [](fake::Volume& stick) { stick.capacity = 15'000; }, false, false},
+      {"a stick that refuses writes", [](fake::Volume& stick) { stick.writeStatus = Status::NoMedia; }, false, false},
+      {"a copy left half-written before",
+       [](fake::Volume& stick) { stick.Put(std::u16string(kPartialCopyName.substr(1)), Bytes(7)); }, false, true},
+  };
+  for (const auto& test : kCases) {
+    fake::Volume stick;
+    stick.Put(u"NEW.CAP", users);
+    test.prepare(stick);
+    flashTool.refused = test.refusedByTheFlashTool ? image : Bytes();
+    ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+    const auto downloaded = connection.Download(kOffered);
+    ASSERT_TRUE(downloaded) << test.what << ": the copy does not change the download's result";
+    EXPECT_EQ(ToBytes(downloaded->bytes()), image) << test.what;
+    EXPECT_EQ(stick.Get(u"NEW.CAP"), test.replaced ? image : users) << test.what;
+    EXPECT_THAT(stick.Files(), ElementsAre(u"NEW.CAP")) << test.what << ": nothing else is left";
+    EXPECT_EQ(stick.OpenFiles(), 0u) << test.what;
+  }
 }
 
 TEST_F(ConnectionTest, AnArchiveThatIsNotUnzippedIsCopiedUnderItsOwnName) {
@@ -109,6 +156,9 @@ TEST_F(ConnectionTest, TheFileNameTableNamesTheCopyAndOnlyAnImageIsCopied) {
     EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), entry) << member;
     EXPECT_EQ(stick.Files().size(), copied ? 1u : 0u) << member;
   }
+  network.responses.erase(Network::kImagePath);
+  EXPECT_FALSE(connection.Download(kOffered));
+  EXPECT_EQ(std::u16string(http->usbCopyFileNames->fileName), u"\\Download.zip") << "a failed download names nothing";
 }
 
 TEST_F(ConnectionTest, AVariableChoosesTheAlternateServer) {
@@ -119,16 +169,23 @@ TEST_F(ConnectionTest, AVariableChoosesTheAlternateServer) {
   EXPECT_THAT(network.requests.at(0), testing::HasSubstr("Host: " + std::string(kAlternateUpdateHost)));
 }
 
-// The body in chunks of the given size, each with its size line.
-std::string InChunks(std::string_view body, size_t chunkSize) {
+// The body in chunks of the given size, each with its size line and the extension, then the trailer.
+std::string InChunks(std::string_view body, size_t chunkSize, std::string_view trailer = "",
+                     std::string_view extension = "") {
   std::string out;
   for (size_t at = 0; at < body.size(); at += chunkSize) {
     const std::string_view chunk = body.substr(at, chunkSize);
     char size[sizeof(size_t) * 2];
     const auto end = std::to_chars(std::begin(size), std::end(size), chunk.size(), 16).ptr;
-    out += std::string(size, end) + "\r\n" + std::string(chunk) + "\r\n";
+    out += std::string(size, end) + std::string(extension) + "\r\n" + std::string(chunk) + "\r\n";
   }
-  return out + "0\r\n\r\n";
+  return out + "0\r\n" + std::string(trailer) + "\r\n";
+}
+
+std::string Repeated(std::string_view text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 TEST_F(ConnectionTest, OnlyAWholeBodyCounts) {
@@ -142,6 +199,14 @@ TEST_F(ConnectionTest, OnlyAWholeBodyCounts) {
     bool closes = false;
   } kCases[] = {
       {"any case", ok + "content-LENGTH:" + std::to_string(archive.size()) + "\r\n\r\n" + archive, Status::Success},
+      {"after interim answers",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok + length + "\r\n" + archive,
+       Status::Success},
+      {"after endless interim answers",
+       Repeated("HTTP/1.1 100 Continue\r\n\r\n", 1000) + ok + length + "\r\n" + archive},
+      {"with a trailer", ok + chunked + "\r\n" + InChunks(archive, 7, "X-Check: 1\r\nX-Other: 2\r\n"), Status::Success},
+      {"with a trailer of too many fields",
+       ok + chunked + "\r\n" + InChunks(archive, 7, Repeated("X-Check: 1\r\n", 33))},
       {"more than announced", ok + length + "\r\n" + archive + std::string(9000, 'x'), Status::Success},
       {"in chunks", ok + chunked + "\r\n" + InChunks(archive, 7), Status::Success},
       {"in chunks beside a length", ok + length + chunked + "\r\n" + InChunks(archive, 100), Status::Success},
@@ -198,43 +263,107 @@ TEST_F(ConnectionTest, ABodyOfUnknownLengthIsCountedAgainstAnUnknownTotal) {
   EXPECT_EQ(connection.PercentDownloaded(), 0u);
 }
 
-TEST_F(ConnectionTest, AFailedDownloadSaysWhy) {
-  const std::string ok = "HTTP/1.1 200 OK\r\n";
+TEST_F(ConnectionTest, AFailedDownloadSaysWhyInBoundedTime) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n", chunked = "Transfer-Encoding: chunked\r\n\r\n";
   const std::string longName(AsText(Zipped("AN-UPDATE-OF-LONG-NAME.CAP", Bytes{1})));
-  const std::pair<std::string, std::string> kCases[] = {
+  const std::string tooSlow = "a server that sent less than 16 KiB in 30 s";
+  const struct {
+    std::string response, cause;
+    size_t segmentSize = 1460;
+    Microseconds pause = 1ms;
+    int mostSeconds = 1;
+  } kCases[] = {
       {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", "HTTP status 404"},
       {ok + "Content-Length: 2\r\nConnection: close\r\n\r\nx", "a connection closed by the server"},
       {HttpOk(ElementBytes(longName)), "an archive without a file of a name that fits"},
       {ok + "Content-Encoding: gzip\r\nContent-Length: 1\r\n\r\nx", "a body in a coding that was not asked for"},
-      {ok + "Content-Length: 2\r\n\r\nx", "a server fallen silent"},
-      {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "an answer that is not HTTP"},
+      {ok + "Content-Length: 2\r\n\r\nx", "a server fallen silent", 1460, 1ms, 31},
+      {ok + chunked + "zz\r\n", "an answer that is not HTTP"},
+      // Each piece comes just before the silence would end the transfer.
+      {ok + "Content-Length: 1000\r\n\r\n" + std::string(1000, 'x'), tooSlow, 1, 29s, 60},
+      {ok + chunked + "0\r\n" + Repeated("X-Later: 1\r\n", 20), tooSlow, 12, 3s, 60},
+      {ok + chunked + Repeated("1\r\nx\r\n", 100'000), tooSlow, 600, 1s, 32},
   };
-  for (const auto& [response, cause] : kCases) {
-    network.responses[Network::kImagePath] = response;
-    network.closesAfterResponse = response.find("close") != response.npos;
+  for (const auto& test : kCases) {
+    network.responses[Network::kImagePath] = test.response;
+    network.closesAfterResponse = test.response.find("close") != test.response.npos;
     ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+    network.segmentSize = test.segmentSize;
+    network.segmentPause = test.pause;
+    const Microseconds start = firmware.clock.Now();
     EXPECT_FALSE(connection.Download(kOffered));
-    EXPECT_THAT(firmware.log, testing::Contains("download of NEW.ZIP: " + cause));
+    EXPECT_THAT(firmware.log, testing::Contains("download of NEW.ZIP: " + test.cause));
+    EXPECT_LE(firmware.clock.Now() - start, std::chrono::seconds(test.mostSeconds)) << test.cause;
+    network.segmentSize = 1460;
+    network.segmentPause = 1ms;
   }
 }
 
-TEST_F(ConnectionTest, ARouteCountWithoutItsRoutesIsRefused) {
+// Size lines with long extensions bring no data, and count against the limit as the data would.
+TEST_F(ConnectionTest, TheFramingOfChunksCountsAgainstTheLimit) {
+  const std::string index = "<version> 4012\r\n<release-date> 1/2/2019\r\n<path> \\images\\NEW.ZIP\r\n";
+  const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  network.responses[Network::kIndexPath] = head + InChunks(index, 1, "", ";" + std::string(4000, 'e'));
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  EXPECT_TRUE(connection.FindNewerImage(4011)) << "a quarter of a MiB of framing for 65 bytes of data";
+
+  network.responses[Network::kIndexPath] = head + InChunks(Repeated(index, 5), 1, "", ";" + std::string(4000, 'e'));
+  ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+  EXPECT_FALSE(connection.FindNewerImage(4011)) << "1.3 MB of framing for an index that may have 1 MiB";
+  EXPECT_THAT(firmware.log, testing::Contains(testing::EndsWith(": a head, a body or a trailer too large")));
+}
+
+TEST_F(ConnectionTest, TheOfferedNameIsCutAsItsPathIs) {
+  const std::string longName = std::string(150, 'N') + ".ZIP", longFolder = std::string(120, 'F');
+  const struct {
+    std::string path;
+    std::string name, pathAsked;
+  } kCases[] = {
+      {"\\images\\NEW.ZIP", "NEW.ZIP", "/images/NEW.ZIP"},
+      {"\\" + longName, longName.substr(0, 99), ("/" + longName).substr(0, 99)},
+      {"\\" + longFolder + "\\N.ZIP", "N.ZIP", ("/" + longFolder).substr(0, 99)},
+      {"/a/" + std::string(96, 'n'), std::string(96, 'n'), "/a/" + std::string(96, 'n')},
+  };
+  for (const auto& test : kCases) {
+    const std::string index = "<version> 4012\r\n<release-date> 1/2/2019\r\n<path> " + test.path + "\r\n";
+    network.responses[Network::kIndexPath] = HttpOk(ElementBytes(index));
+    ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success);
+    const auto offered = connection.FindNewerImage(4011);
+    ASSERT_TRUE(offered && *offered) << test.path;
+    EXPECT_EQ((*offered)->name, test.name);
+    EXPECT_EQ((*offered)->path, test.pathAsked);
+  }
+}
+
+TEST_F(ConnectionTest, ARouteTableFromAnotherDriverIsTakenOnlyWithinItsLimits) {
   const NetworkProtocols net = *InstallNetworkProtocols();
   PoolPtr<efi::Handle> controllers;
   size_t count = 0;
   ASSERT_EQ(net.dns->DNSDeviceHandle(net.dns, &count, Out(controllers)), Status::Success);
   ASSERT_GT(count, 0u);
-  const efi::CableAddressInfo noRoutes{kFixed.address, kMask, 1, nullptr};
-
-  efi::DnsInstance* dns = nullptr;
-  ASSERT_EQ(net.dns->DNSInit(net.dns, &dns, kMask), Status::Success);
-  EXPECT_EQ(net.dns->DNSConnect(net.dns, controllers.get()[0], &noRoutes, dns), Status::InvalidParameter);
-  CloseDnsInstance();
-  efi::HttpInstance* http = nullptr;
-  ASSERT_EQ(net.http->HTTPInit(net.http, &http, kFixed.address, kMask), Status::Success);
-  EXPECT_EQ(net.http->HTTPConnect(net.http, controllers.get()[0], &noRoutes, http), Status::InvalidParameter);
-  net.http->Disconnect(net.http, http);
-  EXPECT_THAT(network.connections, ElementsAre());
+  std::vector<efi::RouteEntry> routes(efi::kMostRoutes + 1, efi::RouteEntry{.gatewayAddress = kFixed.gateway});
+  const struct {
+    const char* what;
+    uint32_t count;
+    efi::RouteEntry* routes;
+    Status status;
+  } kCases[] = {
+      {"a count without its routes", 1, nullptr, Status::InvalidParameter},
+      {"too many routes", efi::kMostRoutes + 1, routes.data(), Status::InvalidParameter},
+      {"as many as may be", efi::kMostRoutes, routes.data(), Status::Success},
+  };
+  for (const auto& test : kCases) {
+    const efi::CableAddressInfo table{kFixed.address, kMask, test.count, test.routes};
+    efi::DnsInstance* dns = nullptr;
+    ASSERT_EQ(net.dns->DNSInit(net.dns, &dns, kMask), Status::Success);
+    EXPECT_EQ(net.dns->DNSConnect(net.dns, controllers.get()[0], &table, dns), test.status) << test.what;
+    CloseDnsInstance();
+    efi::HttpInstance* http = nullptr;
+    ASSERT_EQ(net.http->HTTPInit(net.http, &http, kFixed.address, kMask), Status::Success);
+    EXPECT_EQ(net.http->HTTPConnect(net.http, controllers.get()[0], &table, http), test.status) << test.what;
+    net.http->Disconnect(net.http, http);
+  }
+  EXPECT_EQ(network.connections.size(), 1u);
 }
 
 TEST_F(ConnectionTest, AConnectionThatTheServerClosedWhileIdleIsOpenedAgain) {
@@ -253,6 +382,63 @@ TEST_F(ConnectionTest, ASilentDnsServerIsFollowedByTwoTriesOfTheFallback) {
               ElementsAre(Endpoint{kFixed.address, kMask, kFixed.dnsServer, kFixed.gateway}, fallback, fallback));
   EXPECT_EQ(firmware.clock.Now() / 1s, 30);
   EXPECT_EQ(network.Leaks(), 0u);
+}
+
+// The base firmware's driver, left to itself, waits for its retransmission timer before it takes an offer.
+TEST_F(ConnectionTest, ALeaseIsTakenAsSoonAsAnOfferComesHoweverLate) {
+  const struct {
+    const char* what;
+    size_t lostDiscovers;
+    Microseconds offerDelay;
+    size_t discovers;  // Sent again after 4 and 12 s.
+    Microseconds leased;
+  } kCases[] = {
+      {"an offer at once", 0, 0ms, 1, 0ms},
+      {"an offer after the server's ping", 0, 3s, 1, 3s},
+      {"an offer held 2 s after the ping", 0, 5s, 2, 5s},
+      {"the first DISCOVER lost", 1, 3s, 2, 7s},
+      {"two DISCOVERs lost and the offer held", 2, 5s, 3, 17s},
+  };
+  for (const auto& test : kCases) {
+    network.lostDiscovers = test.lostDiscovers;
+    network.offerDelay = test.offerDelay;
+    network.discovers.clear();
+    network.leases.clear();
+    const Microseconds start = firmware.clock.Now();
+    ASSERT_EQ(connection.ConnectUpdateNetwork(ByDhcp{}), Status::Success) << test.what;
+    EXPECT_EQ(network.discovers.size(), test.discovers) << test.what;
+    ASSERT_EQ(network.leases.size(), 1u) << test.what;
+    EXPECT_NEAR((network.leases[0] - start) / 1ms, test.leased / 1ms, 20) << test.what;
+  }
+}
+
+TEST_F(ConnectionTest, AFailedConnectionSaysWhy) {
+  const struct {
+    const char* what;
+    std::function<void(Network&)> spoil;
+    std::string cause;
+    int seconds;
+  } kCases[] = {
+      {"no DHCP server", [](Network& net) { net.dhcp = Network::Dhcp::Silent; }, "no DHCP offer within 28 s", 28},
+      {"a DHCP server that refuses", [](Network& net) { net.dhcp = Network::Dhcp::Refuses; },
+       "an offer but no lease from the DHCP server", 0},
+      {"a silent DNS server", [](Network& net) { net.unansweredLookups = 3; },
+       "no answer from the DNS server at " + Ipv4Text(kFallbackDnsServer), 30},
+      {"a server that refuses", [](Network& net) { net.refusesConnections = true; },
+       "connection refused by 203.0.113.80 port 80", 0},
+  };
+  for (const auto& test : kCases) {
+    network.dhcp = Network::Dhcp::Leases;
+    network.unansweredLookups = 0;
+    network.refusesConnections = false;
+    network.lookups.clear();
+    test.spoil(network);
+    const Microseconds start = firmware.clock.Now();
+    EXPECT_TRUE(Failed(connection.ConnectUpdateNetwork(ByDhcp{}))) << test.what;
+    EXPECT_EQ(ConnectionFailure(), test.cause) << test.what;
+    EXPECT_EQ(connection.failure(), test.cause) << test.what;
+    EXPECT_EQ((firmware.clock.Now() - start) / 1s, test.seconds) << test.what;
+  }
 }
 
 TEST_F(ConnectionTest, TheSecondOfTwoInterfacesIsTriedWhenTheFirstFails) {
@@ -302,12 +488,14 @@ class PppoeTest : public ConnectionTest {
     const std::string payload = HexOf(frame.payload);
     (frame.code == PppoeCode::Session ? heardInSession : heard[frame.code]).push_back(payload);
     if (frame.code == PppoeCode::Padi) Send(PppoeCode::Pado, payload + "01020002AC01 01040002C00C");
-    if (frame.code == PppoeCode::Padr) Send(PppoeCode::Pads, payload);
+    if (frame.code == PppoeCode::Padr) linkRequested = false, Send(PppoeCode::Pads, payload);
     if (frame.code != PppoeCode::Session) return;
     const auto reply = [&](const char* code, std::string rest) {
       Send(PppoeCode::Session, payload.substr(0, 4) + code + payload.substr(6, 2) + rest);
     };
-    if (payload.starts_with("C02101")) reply("02", payload.substr(8)), reply("01", "0008 0304C023");
+    if (payload.starts_with("C02101")) reply("02", payload.substr(8));
+    // Its own request only once a session: the next would make us negotiate the link anew.
+    if (payload.starts_with("C02101") && !std::exchange(linkRequested, true)) reply("01", "0008 0304C023");
     if (payload.starts_with("C02301")) reply(payload.ends_with("037077EF") ? "02" : "03", "0005 00");
     if (payload.starts_with("802101") && payload.find("0A000005") == payload.npos) {
       reply("03", "0010 03060A000005 81060A000035");
@@ -322,6 +510,7 @@ class PppoeTest : public ConnectionTest {
   }
 
   std::function<void(Outgoing&)> tamper;
+  bool linkRequested = false;
   std::map<PppoeCode, std::vector<std::string>> heard;
   std::vector<std::string> heardInSession;
 };
@@ -349,33 +538,38 @@ TEST_F(PppoeTest, FailsSoonAndLeavesNothingOpen) {
   const auto spoil = [](PppoeCode code, const char* from, const char* to) {
     return [=](Outgoing& out) { out.header.code == code ? out.Replace(from, to) : void(); };
   };
+  const std::string noOffer = "no access concentrator offers service \"BIOS\"";
+  const std::string noSession = "no session for service \"BIOS\" from the access concentrator";
   const struct {
     const char* what;
     std::function<void(Outgoing&)> tamper;
     size_t padis, padrs, padts;
     int seconds;
+    std::string cause;
   } kCases[] = {
-      {"offer of another service", spoil(Pado, "42494F53", "42494F54"), 6, 0, 0, 3},
-      {"offer to another host", spoil(Pado, "01030004", "01030005FF"), 6, 0, 0, 3},
-      {"offer without a name", spoil(Pado, "01020002AC01", ""), 6, 0, 0, 3},
-      {"offer with an error", spoil(Pado, "0104", "0202"), 6, 0, 0, 3},
-      {"tag beyond the frame", spoil(Pado, "01040002", "01040003"), 6, 0, 0, 3},
-      {"session refused", spoil(Pads, "0104", "0201"), 1, 6, 0, 3},
-      {"session of another service", spoil(Pads, "000442494F53", "0000"), 1, 1, 1, 0},
+      {"offer of another service", spoil(Pado, "42494F53", "42494F54"), 6, 0, 0, 3, noOffer},
+      {"offer to another host", spoil(Pado, "01030004", "01030005FF"), 6, 0, 0, 3, noOffer},
+      {"offer without a name", spoil(Pado, "01020002AC01", ""), 6, 0, 0, 3, noOffer},
+      {"offer with an error", spoil(Pado, "0104", "0202"), 6, 0, 0, 3, noOffer},
+      {"tag beyond the frame", spoil(Pado, "01040002", "01040003"), 6, 0, 0, 3, noOffer},
+      {"session refused", spoil(Pads, "0104", "0201"), 1, 6, 0, 3, noSession},
+      {"session of another service", spoil(Pads, "000442494F53", "0000"), 1, 1, 1, 0, noSession},
       {"session frames from a stranger", [](Outgoing& out) { out.header.source[0] += out.header.code == Session; }, 1,
-       1, 1, 20},
-      {"no verdict on the login", spoil(Session, "C02302", "C02309"), 1, 1, 1, 25},
+       1, 1, 20, "no link agreed with the access concentrator"},
+      {"no verdict on the login", spoil(Session, "C02302", "C02309"), 1, 1, 1, 25,
+       "no answer from the access concentrator within 25 s of the login"},
       {"PADT during the login",
        [](Outgoing& out) {
          out = out.payload.starts_with("C023") ? Outgoing{{Network::kMac, kPeer, Padt, kSession}, ""} : out;
        },
-       1, 1, 0, 0},
+       1, 1, 0, 0, "PPPoE session ended by the concentrator"},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.what);
     tamper = test.tamper;
     const Microseconds start = firmware.clock.Now();
     EXPECT_TRUE(Failed(Dial()));
+    EXPECT_EQ(ConnectionFailure(), test.cause);
     EXPECT_EQ((firmware.clock.Now() - start + 100ms) / 1s, test.seconds);
     EXPECT_THAT((std::array{heard[Padi].size(), heard[Padr].size(), heard[Padt].size()}),
                 ElementsAre(test.padis, test.padrs, test.padts));
@@ -383,8 +577,28 @@ TEST_F(PppoeTest, FailsSoonAndLeavesNothingOpen) {
   }
   tamper = nullptr;
   EXPECT_EQ(Dial(u"wrong"), Status::InvalidParameter);
+  EXPECT_EQ(ConnectionFailure(), "authentication refused");
   EXPECT_EQ(heard[Padt].size(), 1u);
   EXPECT_FALSE(firmware.Logged("wrong"));
+}
+
+// RFC 1661 lets the peer negotiate the link anew while it is open; then it asks for the login again.
+TEST_F(PppoeTest, APeerThatNegotiatesTheLinkAnewIsGivenThePasswordAgain) {
+  ASSERT_EQ(Dial(), Status::Success);
+  const auto* record = Locate<efi::VelmoraPppoeData>();
+  for (const uint8_t identifier : {0x33, 0x34}) {
+    heardInSession.clear();
+    Send(PppoeCode::Session, "C021 01" + HexOf(BytesOf(identifier)) + "0008 0304C023");
+    firmware.clock.Advance(3s);
+    EXPECT_THAT(heardInSession, testing::Contains(testing::StartsWith("C02102" + HexOf(BytesOf(identifier)))));
+    EXPECT_THAT(heardInSession, testing::Contains(testing::AllOf(testing::StartsWith("C02301"),
+                                                                 testing::EndsWith("03626F62037077EF"))));
+    EXPECT_THAT(heardInSession, testing::Contains(testing::StartsWith("802101")));
+    EXPECT_TRUE(record->valid);
+  }
+  EXPECT_TRUE(connection.Download(kOffered));
+  connection.Disconnect();
+  EXPECT_EQ(HexOf(ByteSpanAt(&connection, sizeof(connection))).find("7077EF"), std::string::npos);
 }
 
 TEST_F(PppoeTest, PadtEndsADownloadAtOnceAndTheNextConnectionWorks) {
@@ -392,6 +606,7 @@ TEST_F(PppoeTest, PadtEndsADownloadAtOnceAndTheNextConnectionWorks) {
   network.responses[Network::kImagePath].resize(5000);
   firmware.clock.After(1s, [this] { Send(PppoeCode::Padt, ""); });
   EXPECT_FALSE(connection.Download(kOffered));
+  EXPECT_THAT(firmware.log, testing::Contains("download of NEW.ZIP: PPPoE session ended by the concentrator"));
   EXPECT_LT(firmware.clock.Now(), 2s);
   EXPECT_FALSE(Locate<efi::VelmoraPppoeData>()->valid);
   EXPECT_EQ(Dial(), Status::Success);

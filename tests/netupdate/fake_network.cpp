@@ -45,12 +45,15 @@ struct Network::IpChild : efi::Ip4, Child {
   using Protocol = efi::Ip4;
 };
 
+// Retransmits and chooses an offer as the platform's driver does: without a callback it takes the best offer only
+// when the retransmission timer runs out, with one it takes the offer that the callback accepts at once.
 struct Network::DhcpChild : efi::Dhcp4, Child {
   using Protocol = efi::Dhcp4;
+  static constexpr uint32_t kDefaultTimeouts[] = {4, 8, 16, 32};
 
   DhcpChild()
       : Protocol{.GetModeData = Service<&DhcpChild::Describe>::Own,
-                 .Configure = [](Protocol*, const Config*) EFIAPI { return Status::Success; },
+                 .Configure = Service<&DhcpChild::SetUp>::Own,
                  .Start = Service<&DhcpChild::Run>::Own,
                  .Stop = [](Protocol*) EFIAPI { return Status::Success; }} {}
 
@@ -59,12 +62,68 @@ struct Network::DhcpChild : efi::Dhcp4, Child {
     return Status::Success;
   }
 
+  Status SetUp(const Config* config) {
+    this->config = *config;
+    const uint32_t* times = config->discoverTimeouts ? config->discoverTimeouts : kDefaultTimeouts;
+    const size_t count = config->discoverTimeouts ? config->discoverTryCount : std::size(kDefaultTimeouts);
+    timeouts.assign(times, times + count);
+    return Status::Success;
+  }
+
   Status Run(efi::Event done) {
-    if (network->dhcp == Dhcp::Leases) state = State::Bound;
-    return network->dhcp == Dhcp::Silent ? Status::Success : BootServices().SignalEvent(done);
+    this->done = done;
+    state = State::Selecting;
+    Discover();
+    return Status::Success;
+  }
+
+  void Discover() {
+    network->discovers.push_back(Clock::current->Now());
+    if (network->dhcp != Dhcp::Silent && network->discovers.size() > network->lostDiscovers) {
+      Later(network->offerDelay, &DhcpChild::OnOffer);  // The server answers each DISCOVER that reaches it.
+    }
+    Later(std::chrono::seconds(timeouts.at(tries++)), &DhcpChild::OnRetransmitTimer);
+  }
+
+  // Whatever the caller's priority, as the driver's own timers would; not once the child is gone.
+  void Later(Microseconds delay, void (DhcpChild::*step)()) {
+    Clock::current->After(delay, [this, step, alive = std::weak_ptr<bool>(alive)] {
+      if (!alive.expired()) (this->*step)();
+    });
+  }
+
+  void OnOffer() {
+    if (state != State::Selecting) return;
+    offered = true;
+    Packet packet{};
+    if (config.callback &&
+        config.callback(this, config.callbackContext, state, Step::ReceivedOffer, &packet, nullptr) == Status::Success)
+      Request();
+  }
+
+  // A server that refuses answers the request with a NAK.
+  void Request() { Finish(network->dhcp == Dhcp::Refuses ? State::Init : State::Bound); }
+
+  void OnRetransmitTimer() {
+    if (state != State::Selecting) return;
+    if (offered) return Request();
+    if (tries < timeouts.size()) return Discover();
+    Finish(State::Init);
+  }
+
+  Status Finish(State reached) {
+    state = reached;
+    if (reached == State::Bound) network->leases.push_back(Clock::current->Now());
+    return BootServices().SignalEvent(done);
   }
 
   State state = State::Init;
+  Config config{};
+  std::vector<uint32_t> timeouts;
+  size_t tries = 0;
+  bool offered = false;
+  efi::Event done = nullptr;
+  std::shared_ptr<bool> alive = std::make_shared<bool>();
 };
 
 // Its remote end is a DNS server, whose replies come in two fragments.
@@ -173,7 +232,8 @@ struct Network::TcpChild : efi::Tcp4, Child {
 
   Status Pass() {
     Clock::current->Advance(1ms);
-    if (!pending || (unsent.empty() && !closed)) return Status::NotReady;
+    if (!pending || (unsent.empty() && !closed) || Clock::current->Now() < nextSegment) return Status::NotReady;
+    nextSegment = Clock::current->Now() + network->segmentPause - 1ms;
     ReceiveData& data = *pending->received;
     const size_t room = std::min<size_t>(data.dataLength, network->segmentSize);
     data.dataLength = CopyBytes({static_cast<uint8_t*>(data.fragment.buffer), room}, ElementBytes(unsent));
@@ -186,6 +246,7 @@ struct Network::TcpChild : efi::Tcp4, Child {
   Endpoint endpoint;
   std::string unsent;
   bool closed = false;
+  Microseconds nextSegment{};
   IoToken* pending = nullptr;
 };
 

@@ -31,11 +31,17 @@ class Network {
   void Deliver(Bytes frame);
 
   enum class Dhcp { Leases, Refuses, Silent } dhcp = Dhcp::Leases;
+  // A server that leases offers an address this long after each DISCOVER that reaches it; the first ones are lost.
+  Microseconds offerDelay{};
+  size_t lostDiscovers = 0;
+  std::vector<Microseconds> discovers;  // When each was sent.
+  std::vector<Microseconds> leases;     // When each was bound.
   size_t unansweredLookups = 0;
   bool refusesConnections = false;
   // Whole responses by path. Any other path gets a 404.
   std::map<std::string, std::string> responses;
   size_t segmentSize = 1460;
+  Microseconds segmentPause = 1ms;  // Between two segments.
   bool closesAfterResponse = false;
   std::function<void(ByteSpan frame)> onFrame;
 

@@ -304,7 +304,7 @@ TEST_F(AdvancedModeTest, TheToolTabStartsAShellAndTheScreenComesBackAfterwards) 
   InSetup([&] {
     launch(u"Launch Built-in EFI Shell");
     EXPECT_TRUE(Shows(u"WARNING")) << "without a shell to start";
-    EXPECT_TRUE(Shows(engine::GetHiiString(Str::ShellBlockedBySecureBoot)));
+    EXPECT_TRUE(Shows(engine::GetHiiString(Str::NoShellFound)));
     Press(kEnter);
     expectToolTabBack();
 

@@ -2,6 +2,7 @@
 #include "engine/base/engine_state.h"
 #include "engine/post/boot_console.h"
 #include "engine/strings/hii_strings.h"
+#include "forms/browser/hii_popup.h"
 #include "pages/dialogs/boot_device_popup.h"
 #include "pages/dialogs/edit_box_dialog.h"
 #include "pages/dialogs/progress_popup.h"
@@ -270,6 +271,44 @@ TEST_F(BootDevicePopupTest, AtPowerOnEscBootsTheFirstEnabledEntry) {
   });
   InSetup([&] {
     EXPECT_THAT(started, ElementsAre(u"Two", u"Zero", u"Hidden")) << "each one that returns leads to the next";
+  });
+}
+
+class DriverPopupTest : public SetupTest {};
+
+TEST_F(DriverPopupTest, ADriversQuestionIsOneOfSetupsDialogsAndEachWayOutAnswersIt) {
+  using efi::PopupSelection;
+  const struct {
+    const char16_t* button;  // Esc where there is none.
+    PopupSelection selection;
+  } kCases[] = {
+      {u"Yes", PopupSelection::Yes},
+      {u"No", PopupSelection::No},
+      {u"Cancel", PopupSelection::Cancel},
+      {nullptr, PopupSelection::Cancel},
+  };
+  // As the driver's entry installs it.
+  efi::HiiPopup* popup = &forms::HiiPopupInterface();
+  ASSERT_TRUE(InstallProtocol(*popup));
+  InSetup([&] {
+    for (const auto& test : kCases) {
+      SCOPED_TRACE(&test - kCases);
+      PopupSelection selection = PopupSelection::Ok;
+      InModal(
+          [&] {
+            EXPECT_EQ(
+                popup->CreatePopup(popup, efi::PopupStyle::Warning, efi::PopupType::YesNoCancel, engine::OwnHiiHandle(),
+                                   ToStringId(Str::ExitWithoutSavingQuestion), &selection),
+                Status::Success);
+          },
+          [&] {
+            EXPECT_TRUE(Shows(u"WARNING"));
+            EXPECT_TRUE(Shows(u"Quit without saving?"));
+            test.button ? ClickText(test.button) : Press(ScanCode::Escape);
+          });
+      EXPECT_EQ(selection, test.selection);
+      EXPECT_TRUE(NoPopupIsOpen());
+    }
   });
 }
 

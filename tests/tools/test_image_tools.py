@@ -50,3 +50,14 @@ def test_an_animation_has_a_different_picture_for_each_id(tmp_path):
     (tmp_path / "source/10-12_bar.svg").write_text(SQUARE)
     compile_pictures.write_archive(tmp_path / "source", tmp_path / "pictures.bin")
     assert len({(tmp_path / f"{number}.png").read_bytes() for number in (10, 11, 12)}) == 3
+
+
+def test_a_template_without_keys_gives_no_default_keys(tmp_path):
+    keys = tmp_path / "default_keys.cpp"
+    empty = run_tool("default_keys", "/usr/share/OVMF/OVMF_VARS_4M.fd", str(keys))
+    assert empty.returncode != 0 and "has no PK" in empty.stderr and not keys.exists()
+
+    assert run_tool("default_keys", "/usr/share/OVMF/OVMF_VARS_4M.ms.fd", str(keys)).returncode == 0
+    source = keys.read_text()
+    assert [name for name in ("PKDefault", "KEKDefault", "dbDefault", "dbxDefault") if f'u"{name}"' in source] == [
+        "PKDefault", "KEKDefault", "dbDefault", "dbxDefault"]

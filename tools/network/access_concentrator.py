@@ -42,7 +42,9 @@ class AccessConcentrator:
     def __init__(self, send, route):
         self.account = self.password = "velmora"
         self.authentication = "chap"  # Or "pap", or None.
-        self.events = []  # "session", "logged in", "refused", "PADT".
+        # Negotiates the link anew at the client's first IP packet, as RFC 1661 allows while it is open.
+        self.renegotiates = False
+        self.events = []  # "session", "logged in", "refused", "link negotiated anew", "PADT".
         self.connected = False
         self._send, self._route = send, route
         self._cookie, self._challenge = os.urandom(8), os.urandom(16)
@@ -74,6 +76,11 @@ class AccessConcentrator:
 
     def _receive_ppp(self, protocol, packet):
         if protocol == IP:
+            if self.connected and self.renegotiates:
+                self.renegotiates = False
+                self.events.append("link negotiated anew")
+                self._link_acks = 0
+                self._send_control(LCP, CONFIGURE_REQUEST, 2, _AUTHENTICATION_OPTIONS[self.authentication])
             if self.connected:
                 self._route(packet)
             return

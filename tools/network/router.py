@@ -19,7 +19,7 @@ class Router:
 
     def __init__(self, to_board, server_port):
         self.concentrator = AccessConcentrator(self._send_to_board, self._route)
-        self.answers_dns = True
+        self.answers_dhcp = self.answers_dns = True
         self.lookups = []  # The server's address and the name.
         self._to_board = to_board
         self._board_mac = BROADCAST
@@ -48,7 +48,7 @@ class Router:
 
     def _serve(self, packet, datagram):
         if datagram.destination_port == services.DHCP_PORT:
-            if answer := services.answer_dhcp(datagram.payload, BOARD_ADDRESS, SUBNET_MASK, ROUTER_ADDRESS):
+            if self.answers_dhcp and (answer := services.answer_dhcp(datagram.payload, BOARD_ADDRESS, SUBNET_MASK, ROUTER_ADDRESS)):
                 self._deliver(Packet(ROUTER_ADDRESS, "255.255.255.255", UDP, datagram.reply(answer)).pack())
         elif datagram.destination_port == services.DNS_PORT:
             self.lookups.append((packet.destination, services.dns_question(datagram.payload)))

@@ -30,7 +30,8 @@ struct DriveName {
   const char16_t* model;
 };
 
-// What DriveSecurity::device points to, by bus. The rest of each record is private to the bus driver.
+// What DriveSecurity::device points to, by bus. The rest of each record is private to the bus driver. A drive on a
+// bus of any other kind has no bus driver's record between: its interface points at the drive's name itself.
 struct IdeDriveRecord {
   uint8_t opaque[0x2A0];
   const DriveName* name;

@@ -18,6 +18,9 @@ struct RouteEntry {
 };
 static_assert(sizeof(RouteEntry) == 12);
 
+// The most routes that the two Connect members take; a longer table is refused.
+inline constexpr uint32_t kMostRoutes = 16;
+
 // Also serves as the route table of the two Connect members, which read only the routes.
 struct CableAddressInfo {
   Ipv4Address stationAddress;

@@ -22,15 +22,31 @@ struct Dhcp4 {
   static constexpr Guid kServiceGuid = "9D9A39D8-BD42-4A73-A4D5-8EE94BE11380"_guid;
 
   enum class State : uint32_t { Stopped, Init, Selecting, Requesting, Bound };
+  enum class Step : uint32_t { SendDiscover = 1, ReceivedOffer, SelectOffer, SendRequest, ReceivedAck, ReceivedNak };
+
+  // The fixed header of a message, as the packet that the driver hands to the callback begins with it.
+  struct Packet {
+    uint32_t size;
+    uint32_t length;
+    uint8_t opCode, hardwareType, hardwareAddressLength, hops;
+    uint32_t transactionId;
+    uint16_t seconds, reserved;
+    Ipv4Address clientAddress, yourAddress, serverAddress, gatewayAddress;
+  } __attribute__((packed));
+
+  // On an offer, success takes it at once and NotReady waits for more; the driver's own choice, without a callback,
+  // waits for the retransmission timer.
+  using Callback = Status(EFIAPI*)(Dhcp4* self, void* context, State state, Step step, Packet* packet,
+                                   Packet** replacement);
 
   // Zero leaves a choice to the driver.
   struct Config {
     uint32_t discoverTryCount;
-    uint32_t* discoverTimeouts;
+    const uint32_t* discoverTimeouts;  // In seconds, one for each try.
     uint32_t requestTryCount;
-    uint32_t* requestTimeouts;
+    const uint32_t* requestTimeouts;
     Ipv4Address clientAddress;
-    UnusedService callback;
+    Callback callback;
     void* callbackContext;
     uint32_t optionCount;
     const uint8_t* const* options;  // Each is a code, a length and its data.
@@ -56,7 +72,7 @@ struct Dhcp4 {
   Status(EFIAPI* Stop)(Dhcp4* self);
   UnusedService packetServices[3];
 };
-static_assert(sizeof(Dhcp4::Config) == 72 && sizeof(Dhcp4::Mode) == 144);
+static_assert(sizeof(Dhcp4::Config) == 72 && sizeof(Dhcp4::Mode) == 144 && sizeof(Dhcp4::Packet) == 36);
 
 struct Udp4 {
   static constexpr Guid kGuid = "3AD9DF29-4501-478D-B1F8-7F7FE70E50F3"_guid;

@@ -91,18 +91,18 @@ void CDialGauge::Draw(Canvas& canvas) {
     if (degrees % kMajorStep == 0) {
       DrawMajorTick(canvas, top, degrees);
     } else {
-      canvas.DrawLine(top, top + Point{0, kMinorLength}, kHoverOutlineColor, kMinorWidth);
+      canvas.DrawLine(top, top + Point{0, kMinorLength}, colors_.minorTick, kMinorWidth);
     }
   }
 }
 
 void CDialGauge::DrawMajorTick(Canvas& canvas, Point top, int degrees) const {
-  canvas.DrawLine(top, top + Point{0, kMajorLength}, kAccentColor, kMajorWidth);
+  canvas.DrawLine(top, top + Point{0, kMajorLength}, colors_.majorTick, kMajorWidth);
   // On a whole circle the last number would fall on the first.
   if (degrees == kFullTurn) return;
   const std::u16string number = FormatDecimal(degrees == 0 ? 0 : kFullScale * degrees / (endAngle_ - startAngle_));
   const Point baseline = top + Point{-MeasureText(number, *GetFont(kNumberSize)) / 2, kMajorLength + kNumberDrop};
-  canvas.DrawText(number, baseline, kNumberSize, Style().textColor.normal);
+  canvas.DrawText(number, baseline, kNumberSize, colors_.number);
 }
 
 }  // namespace ui

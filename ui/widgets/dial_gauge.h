@@ -29,6 +29,8 @@ class CDialGauge final : public CWidget {
   CTextLabel& label_;
   int startAngle_ = 0;
   int endAngle_ = 0;
+  // Taken when the dial is made; no attribute changes them.
+  const DialColors colors_ = GetWidgetColors().dial;
 };
 
 }  // namespace ui

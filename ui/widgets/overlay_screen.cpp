@@ -23,8 +23,10 @@ struct LentScreen {
     const auto [left, right] = Overlap(area.left, area.right, x, width);
     const auto [top, bottom] = Overlap(area.top, area.bottom, y, height);
     for (size_t row = top; row < bottom; ++row) {
-      uint32_t* line = pixels + (y + row - area.top) * area.Width() - area.left;
-      for (size_t column = left; column < right; ++column) visit(column, row, line[x + column]);
+      const size_t line = (y + row - area.top) * area.Width();
+      for (size_t column = left; column < right; ++column) {
+        visit(column, row, pixels[line + (x + column - area.left)]);
+      }
     }
   }
 
@@ -52,6 +54,35 @@ struct BltBuffer {
 };
 
 uint32_t Opaque(efi::BltPixel pixel) { return kBlack | std::bit_cast<uint32_t>(pixel); }
+
+// What the screen shows: the overlay's picture over its area, and elsewhere the screen's own pixels. A rectangle that
+// does not lie on the screen is refused before anything is read.
+Status ReadScreen(const BltBuffer& caller, size_t sourceX, size_t sourceY, size_t destinationX, size_t destinationY,
+                  size_t width, size_t height) {
+  const Image* screen = GetRedrawManager().GetScreenBitmap();
+  if (!screen) return Status::NotReady;
+  const auto screenWidth = size_t(screen->GetSize().width);
+  const auto screenHeight = size_t(screen->GetSize().height);
+  if (width > screenWidth || sourceX > screenWidth - width || height > screenHeight ||
+      sourceY > screenHeight - height) {
+    return Status::InvalidParameter;
+  }
+
+  const Rect area = GetOverlayArea();
+  const Ref<Image> picture = OverlayHost().window->GetInnerContainer().GetImage();
+  const bool pictured = picture && !area.IsEmpty() && picture->GetSize() == area.GetSize();
+  for (size_t row = 0; row < height; ++row) {
+    for (size_t column = 0; column < width; ++column) {
+      const size_t x = sourceX + column;
+      const size_t y = sourceY + row;
+      const bool onPicture = pictured && area.Contains(Point{int(x), int(y)});
+      const uint32_t pixel = onPicture ? picture->Pixels()[(y - area.top) * area.Width() + (x - area.left)]
+                                       : screen->Pixels()[y * screenWidth + x];
+      caller.At(destinationX + column, destinationY + row) = std::bit_cast<efi::BltPixel>(pixel & ~kBlack);
+    }
+  }
+  return Status::Success;
+}
 
 // The picture that the window shows, or a blank one for a whole new picture. Part of a picture drawn before any whole
 // one goes on a blank one too, and the pages are told, so that what they show under the window is brought up to date.
@@ -97,20 +128,14 @@ Status EFIAPI OverlayBlt(efi::GraphicsOutput*, efi::BltPixel* buffer, efi::BltOp
   }
   if (!buffer && operation != VideoToVideo) return Status::InvalidParameter;
   const BltBuffer caller = {buffer, delta ? delta / sizeof(efi::BltPixel) : width};
-  const Rect area = GetOverlayArea();
-
-  if (operation == VideoToBuffer) {
-    const Ref<Image> picture = OverlayHost().window->GetInnerContainer().GetImage();
-    if (!picture || picture->GetSize() != area.GetSize()) return Status::Success;
-    const LentScreen screen = {picture->Pixels(), area};
-    screen.ForEachPixelIn(sourceX, sourceY, width, height, [&](size_t column, size_t row, uint32_t& pixel) {
-      caller.At(destinationX + column, destinationY + row) = std::bit_cast<efi::BltPixel>(pixel & ~kBlack);
-    });
-    return Status::Success;
-  }
+  if (operation == VideoToBuffer)
+    return ReadScreen(caller, sourceX, sourceY, destinationX, destinationY, width, height);
   if (operation != BufferToVideo && operation != VideoFill && operation != VideoToVideo) {
     return Status::InvalidParameter;
   }
+  // An overlay that does not lie wholly on the screen is not shown, so there is nothing to draw on.
+  const Rect area = GetOverlayArea();
+  if (area.IsEmpty()) return Status::Unsupported;
 
   // A buffer of the overlay's size is its whole picture, wherever it is aimed.
   const bool whole = operation == BufferToVideo && width == size_t(area.Width()) && height == size_t(area.Height());

@@ -13,8 +13,8 @@ constexpr Size kGripSize = {48, 4};
 
 CPointerOverlayPanel::CPointerOverlayPanel(CElement& parent, std::function<void(Point)> onMoved)
     : CWidget(parent), onMoved_(std::move(onMoved)), picture_(GetContent().AddChild()) {
-  GetElement().SetBackgroundColor(kOutlineColor);
-  picture_.SetBackgroundColor(kPopupColor);
+  GetElement().SetBackgroundColor(GetWidgetColors().overlayPanel.frame);
+  picture_.SetBackgroundColor(GetWidgetColors().overlayPanel.ground);
   picture_.SetAcceptsPointer(true);
   picture_.SetShowPicture(true);
   SetPressAction(PressAction::Drag);

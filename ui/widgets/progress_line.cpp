@@ -10,8 +10,8 @@ constexpr uint64_t kFull = 100;
 }  // namespace
 
 CProgressLine::CProgressLine(CElement& parent) : CWidget(parent), bar_(GetContent().AddChild()) {
-  Style().background.normal = kDisabledOutlineColor;
-  Style().fill = {.normal = kAccentColor, .disabled = kDisabledTextColor};
+  Style().background.normal = GetWidgetColors().progressLine.track;
+  Style().fill = GetWidgetColors().progressLine.bar;
   bar_.SetPosition({kEdge, kEdge});
 }
 

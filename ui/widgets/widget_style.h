@@ -39,6 +39,28 @@ struct ContainerMetrics {
 inline constexpr Color kPlainTextColor = 0xff404040;
 inline constexpr Color kPlainFillColor = WithAlpha(kWhite, 0x33);
 inline constexpr Color kPlainDisabledFillColor = WithAlpha(kWhite, 0x0c);
+// The plain orange of a progress bar and of the overlay panel's frame, the light grey under the panel's picture, and
+// the dial's major ticks.
+inline constexpr Color kPlainProgressColor = 0xfff08040;
+inline constexpr Color kPlainPanelColor = 0xffefefef;
+inline constexpr Color kPlainMajorTickColor = 0xffd06515;
+
+// The parts that these widgets draw themselves, apart from their frame and text.
+struct ProgressLineColors {
+  Color track = kWhite;
+  PerState<Color> bar = {.normal = kPlainProgressColor};
+};
+
+struct OverlayPanelColors {
+  Color frame = kPlainProgressColor;
+  Color ground = kPlainPanelColor;
+};
+
+struct DialColors {
+  Color majorTick = kPlainMajorTickColor;
+  Color minorTick = kPlainTextColor;
+  Color number = kPlainTextColor;
+};
 
 struct WidgetColors {
   PerState<Color> text = {.normal = kPlainTextColor};
@@ -47,6 +69,9 @@ struct WidgetColors {
                           .focused = kPlainFillColor,
                           .disabled = kPlainDisabledFillColor,
                           .hover = kPlainFillColor};
+  ProgressLineColors progressLine;
+  OverlayPanelColors overlayPanel;
+  DialColors dial;
 };
 
 // For the widgets made from then on.

@@ -6,9 +6,15 @@
 
 namespace ui {
 
-// The colours that the setup's screens give the widgets that their styles leave without: light text and no frame.
+// The colours that the setup's screens give the widgets that their styles leave without: light text, no frame, and
+// the dark theme's track, bar, panel and dial.
 inline constexpr WidgetColors kScreenColors = {
-    .text = {.normal = kTextColor, .disabled = kDisabledTextColor}, .stroke = {}, .fill = {}};
+    .text = {.normal = kTextColor, .disabled = kDisabledTextColor},
+    .stroke = {},
+    .fill = {},
+    .progressLine = {.track = kDisabledOutlineColor, .bar = {.normal = kAccentColor, .disabled = kDisabledTextColor}},
+    .overlayPanel = {.frame = kOutlineColor, .ground = kPopupColor},
+    .dial = {.majorTick = kAccentColor, .minorTick = kHoverOutlineColor, .number = kTextColor}};
 
 // Returns the page's element, whose widgets have the screens' colours. Whatever a widget reports as activation is
 // logged as "gallery: <name> <value>".

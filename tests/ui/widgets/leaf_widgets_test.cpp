@@ -2,10 +2,13 @@
 #include "ui/widgets/background_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/check_box.h"
+#include "ui/widgets/dial_gauge.h"
 #include "ui/widgets/drop_down_list.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/grid_container.h"
 #include "ui/widgets/labeled_value_control.h"
+#include "ui/widgets/pointer_overlay_panel.h"
+#include "ui/widgets/progress_line.h"
 #include "ui/widgets/state_image_view.h"
 #include "ui/widgets/static_text.h"
 #include "ui/widgets/tree_node_container.h"
@@ -137,6 +140,25 @@ TEST_F(WidgetTest, WithoutAThemeWidgetsHaveThePlainColours) {
   EXPECT_EQ(FindText(u"Plain")->GetForegroundColor(), 0xff404040);
   Focus(text);
   EXPECT_EQ(ColorAt({frame.left - 1, middle}), kAccentColor);
+
+  // A white track with an orange bar; an orange frame round a light grey picture; orange major ticks and dark minor
+  // ones and numbers on the dial.
+  auto& line = Add<CProgressLine>(*page, Rect::At({20, 300}, {202, 8}));
+  line.SetValue(uint64_t{50});
+  auto& panel = page->GetInnerContainer().Add<CPointerOverlayPanel>([](Point) {});
+  panel.Surround(Rect::At({400, 300}, {100, 50}));
+  Add<CDialGauge>(*page, Rect::At({600, 300}, {200, 200}), {{Attribute::StartAngle, 0}, {Attribute::EndAngle, 360}});
+  Settle();
+  EXPECT_EQ(ColorAt({50, 304}), 0xfff08040);
+  EXPECT_EQ(ColorAt({150, 304}), kWhite);
+  EXPECT_EQ(ColorAt({399, 320}), 0xfff08040);
+  EXPECT_EQ(ColorAt({450, 320}), 0xffefefef);
+  std::set<Color> dial;
+  for (int y = 300; y < 500; ++y) {
+    for (int x = 600; x < 800; ++x) dial.insert(ColorAt({x, y}));
+  }
+  EXPECT_TRUE(dial.contains(0xffd06515) && dial.contains(0xff404040));
+  EXPECT_FALSE(dial.contains(kHoverOutlineColor)) << "the theme's minor ticks";
 }
 
 // The indicator shows only with both of its pictures, and lights over its zone, edges included.

@@ -103,44 +103,58 @@ TEST_F(PointerOverlayTest, ItIsDraggedByItsStripAndStaysOnTheScreen) {
   EXPECT_TRUE(panel.shown && HasFocus(*box));
 }
 
-// What a Graphics Output of the overlay's size would hold after each call, written the plain way: every pixel of the
-// call's rectangle is looked at and kept only where both ends lie on the overlay.
+// What a Graphics Output would hold after each call, written the plain way: every pixel of the call's rectangle is
+// looked at. Drawing is kept only where both ends lie on the overlay; a read gives the overlay's pixels over it and the
+// screen's elsewhere, and a rectangle off the screen is refused whole.
 struct ReferenceScreen {
   Rect area;
   std::vector<efi::BltPixel> pixels;
+  std::function<Color(Point)> screen;
+  Size screenSize = {1024, 768};
 
   bool Covers(size_t x, size_t y) const { return area.Contains(Point{int(x), int(y)}); }
   efi::BltPixel& At(size_t x, size_t y) { return pixels[(y - area.top) * area.Width() + x - area.left]; }
 
-  void Blt(efi::BltPixel* buffer, efi::BltOperation operation, size_t sourceX, size_t sourceY, size_t destinationX,
-           size_t destinationY, size_t width, size_t height, size_t delta) {
+  Status Blt(efi::BltPixel* buffer, efi::BltOperation operation, size_t sourceX, size_t sourceY, size_t destinationX,
+             size_t destinationY, size_t width, size_t height, size_t delta) {
     using enum efi::BltOperation;
+    if (operation == VideoToBuffer &&
+        (sourceX + width > size_t(screenSize.width) || sourceY + height > size_t(screenSize.height))) {
+      return Status::InvalidParameter;
+    }
+    if (operation != VideoToBuffer && area.IsEmpty()) return Status::Unsupported;
     const size_t stride = delta ? delta / sizeof(efi::BltPixel) : width;
     const std::vector<efi::BltPixel> before = pixels;
     const auto old = [&](size_t x, size_t y) { return before[(y - area.top) * area.Width() + x - area.left]; };
+    const auto shown = [&](size_t x, size_t y) {
+      return Covers(x, y) ? old(x, y) : std::bit_cast<efi::BltPixel>(screen({int(x), int(y)}) & ~kBlack);
+    };
     for (size_t row = 0; row < height; ++row) {
       for (size_t column = 0; column < width; ++column) {
         const size_t fromX = sourceX + column, fromY = sourceY + row;
         const size_t toX = destinationX + column, toY = destinationY + row;
-        if (operation == VideoToBuffer && Covers(fromX, fromY)) buffer[toY * stride + toX] = old(fromX, fromY);
+        if (operation == VideoToBuffer) buffer[toY * stride + toX] = shown(fromX, fromY);
         if (operation == BufferToVideo && Covers(toX, toY)) At(toX, toY) = buffer[fromY * stride + fromX];
         if (operation == VideoFill && Covers(toX, toY)) At(toX, toY) = buffer[0];
         if (operation == VideoToVideo && Covers(fromX, fromY) && Covers(toX, toY)) At(toX, toY) = old(fromX, fromY);
       }
     }
+    return Status::Success;
   }
 };
 
 efi::BltPixel Pattern(size_t index) { return {uint8_t(index), uint8_t(index >> 8), uint8_t(0x40 + index % 7), 0}; }
 
-// The lent screen against the reference, with offsets at both ends, a Delta, and rectangles that the overlay's edges
-// cut.
+// The lent screen against the reference, with offsets at both ends, a Delta, rectangles that the overlay's edges cut,
+// reads that reach the screen around it, and an overlay that does not lie wholly on the screen.
 TEST_F(PointerOverlayTest, TheLentScreenIsAWholeGraphicsOutput) {
   using enum efi::BltOperation;
   FakeWidgetHost& host = Seam<IWidgetHost>::Bind<FakeWidgetHost>();
   SetPointerOverlayShown(true);
+  Settle();
   ReferenceScreen reference = {Rect::At(panel.position, panel.size),
-                               std::vector(size_t(panel.size.width) * panel.size.height, kGreen)};
+                               std::vector(size_t(panel.size.width) * panel.size.height, kGreen),
+                               [this](Point at) { return ColorAt(at); }};
   constexpr size_t kBufferWidth = 40;
   std::vector<efi::BltPixel> buffer(kBufferWidth * 30);
   for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = Pattern(i);
@@ -148,27 +162,37 @@ TEST_F(PointerOverlayTest, TheLentScreenIsAWholeGraphicsOutput) {
 
   const struct {
     const char* name;
+    bool offTheScreen;
     efi::BltOperation operation;
     size_t sourceX, sourceY, destinationX, destinationY, width, height, delta;
   } kCases[] = {
-      {"a buffer with a Delta, cut at the right and the bottom", BufferToVideo, 5, 3, 490, 290, 20, 15, kDelta},
-      {"rows of the width", BufferToVideo, 2, 1, 320, 210, 12, 6, 0},
-      {"a fill cut at the left and the top", VideoFill, 0, 0, 290, 195, 30, 10, 0},
-      {"a fill of a single pixel", VideoFill, 7, 7, 499, 299, 1, 1, 0},
-      {"an overlapping move", VideoToVideo, 300, 200, 310, 205, 50, 30, 0},
-      {"a move back over its source", VideoToVideo, 312, 207, 302, 203, 40, 20, 0},
-      {"a move from off the overlay", VideoToVideo, 280, 200, 320, 220, 40, 10, 0},
-      {"a move to off the overlay", VideoToVideo, 480, 280, 495, 295, 20, 20, 0},
-      {"a read with a Delta, cut at the right and the bottom", VideoToBuffer, 485, 290, 2, 1, 30, 20, kDelta},
-      {"a read of the whole overlay", VideoToBuffer, 300, 200, 0, 0, 20, 30, kDelta},
-      {"nothing", BufferToVideo, 0, 0, 600, 400, 10, 10, 0},
+      {"a buffer with a Delta, cut at the right and the bottom", false, BufferToVideo, 5, 3, 490, 290, 20, 15, kDelta},
+      {"rows of the width", false, BufferToVideo, 2, 1, 320, 210, 12, 6, 0},
+      {"a fill cut at the left and the top", false, VideoFill, 0, 0, 290, 195, 30, 10, 0},
+      {"a fill of a single pixel", false, VideoFill, 7, 7, 499, 299, 1, 1, 0},
+      {"an overlapping move", false, VideoToVideo, 300, 200, 310, 205, 50, 30, 0},
+      {"a move back over its source", false, VideoToVideo, 312, 207, 302, 203, 40, 20, 0},
+      {"a move from off the overlay", false, VideoToVideo, 280, 200, 320, 220, 40, 10, 0},
+      {"a move to off the overlay", false, VideoToVideo, 480, 280, 495, 295, 20, 20, 0},
+      {"a read with a Delta, cut at the right and the bottom", false, VideoToBuffer, 485, 290, 2, 1, 30, 20, kDelta},
+      {"a read of the whole overlay", false, VideoToBuffer, 300, 200, 0, 0, 20, 30, kDelta},
+      {"a read of the screen beside the overlay", false, VideoToBuffer, 100, 40, 3, 2, 30, 20, kDelta},
+      {"a read past the screen's edge", false, VideoToBuffer, 1000, 760, 0, 0, 30, 20, kDelta},
+      {"nothing", false, BufferToVideo, 0, 0, 600, 400, 10, 10, 0},
+      {"a drawing of an overlay off the screen", true, BufferToVideo, 0, 0, 1000, 210, 20, 10, 0},
+      {"a fill of an overlay off the screen", true, VideoFill, 0, 0, 1000, 210, 20, 10, 0},
+      {"a read-back of an overlay off the screen", true, VideoToBuffer, 990, 205, 0, 0, 30, 20, kDelta},
   };
-  for (const auto& [name, operation, sx, sy, dx, dy, width, height, delta] : kCases) {
+  for (const auto& [name, offTheScreen, operation, sx, sy, dx, dy, width, height, delta] : kCases) {
     SCOPED_TRACE(name);
+    if (offTheScreen && !reference.area.IsEmpty()) {
+      panel.position = {900, 200};
+      reference.area = {};
+      reference.pixels.clear();
+    }
     std::vector<efi::BltPixel> expected = buffer;
-    reference.Blt(expected.data(), operation, sx, sy, dx, dy, width, height, delta);
-    ASSERT_EQ(panel.screen->Blt(panel.screen, buffer.data(), operation, sx, sy, dx, dy, width, height, delta),
-              Status::Success);
+    const Status status = reference.Blt(expected.data(), operation, sx, sy, dx, dy, width, height, delta);
+    ASSERT_EQ(panel.screen->Blt(panel.screen, buffer.data(), operation, sx, sy, dx, dy, width, height, delta), status);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), expected.begin(),
                            [](auto a, auto b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }));
     Settle();
@@ -180,7 +204,7 @@ TEST_F(PointerOverlayTest, TheLentScreenIsAWholeGraphicsOutput) {
     }
     EXPECT_EQ(wrong, 0u);
   }
-  EXPECT_EQ(host.stateImageRefreshes, 0) << "every call drew on the whole picture of the first render";
+  EXPECT_EQ(host.stateImageRefreshes, 0) << "every call drew on the whole picture of the first render, or on none";
   EXPECT_EQ(panel.Blt(buffer.data(), static_cast<efi::BltOperation>(4), {300, 200}, {1, 1}), Status::InvalidParameter);
   EXPECT_EQ(panel.Blt(nullptr, VideoFill, {300, 200}, {1, 1}), Status::InvalidParameter);
   Seam<IWidgetHost>::Unbind();
