@@ -208,6 +208,52 @@ Status NegotiateValue(const ControlRecord& control, BrowserAction action, IfrTyp
 
 Status StoreNothing(TypedValue&) { return Status::Success; }
 
+Status Answer(const ControlRecord& control, BrowserAction action, const PendingEdit& edit) {
+  const std::optional<IfrType> type = ValueTypeOf(control.op);
+  if (!type) return Status::Success;
+  if (control.op.Is(IfrOpcode::Ref)) return Negotiate(control, action, {*type, {}}, StoreNothing);
+  if (control.op.Is(IfrOpcode::Action)) {
+    const efi::StringId configuration = control.op.As<efi::IfrAction>().configuration;
+    return Negotiate(control, action, {*type, BytesOf(configuration)}, StoreNothing);
+  }
+  return NegotiateValue(control, action, *type, edit);
+}
+
+// A driver may store settings of its own while it answers, as one does that turns a choice off when the key that it
+// needs is deleted. What it changed in its stores follows into the working copy, so that a save does not write the old
+// value back over it and the review tells it as stored; the user's other edits stay as they are.
+class DriverStores {
+ public:
+  explicit DriverStores(efi::HiiHandle handle) : handle_(handle) {
+    const auto& variables = Tables().variables;
+    for (VariableIndex index = 0; index < variables.size(); ++index) {
+      const VariableRecord& variable = variables[index];
+      if (variable.owner != handle || variable.neverWritten || variable.workingCopyOnly) continue;
+      if (Result<Buffer> held = engine::ReadVariableByIndex(index)) before_.emplace_back(index, *std::move(held));
+    }
+  }
+
+  // The driver's answer may have ended setup, or replaced its forms and their variables.
+  void FollowIntoWorkingCopy() const {
+    if (!engine::WorkingVariablesLoaded()) return;
+    for (const auto& [index, before] : before_) {
+      const VariableRecord* variable = GetVariableRecord(index);
+      if (!variable || variable->owner != handle_) continue;
+      const Result<Buffer> after = engine::ReadVariableByIndex(index);
+      if (!after) continue;
+      const size_t size = std::min({before.size(), after->size(), engine::WorkingVariables()[index].size()});
+      for (size_t offset = 0; offset < size; ++offset) {
+        if (before.span()[offset] != after->span()[offset])
+          engine::WorkingVariables().Write(index, offset, after->span().subspan(offset, 1));
+      }
+    }
+  }
+
+ private:
+  efi::HiiHandle handle_;
+  std::vector<std::pair<VariableIndex, Buffer>> before_;
+};
+
 }  // namespace
 
 Status ChangeQuestionValue(const ControlRecord& control, ByteSpan value) {
@@ -239,15 +285,11 @@ Status InvokeQuestionCallback(const ControlRecord& question, CallbackReason reas
 
   const BrowserAction action = ActionFor(reason);
   if (reason == CallbackReason::FormOpen) return Negotiate(control, action, {IfrType::Undefined, {}}, StoreNothing);
-
-  const std::optional<IfrType> type = ValueTypeOf(control.op);
-  if (!type) return Status::Success;
-  if (control.op.Is(IfrOpcode::Ref)) return Negotiate(control, action, {*type, {}}, StoreNothing);
-  if (control.op.Is(IfrOpcode::Action)) {
-    const efi::StringId configuration = control.op.As<efi::IfrAction>().configuration;
-    return Negotiate(control, action, {*type, BytesOf(configuration)}, StoreNothing);
-  }
-  return NegotiateValue(control, action, *type, edit);
+  if (reason != CallbackReason::Change) return Answer(control, action, edit);
+  const DriverStores stores(control.handle);
+  const Status status = Answer(control, action, edit);
+  stores.FollowIntoWorkingCopy();
+  return status;
 }
 
 void RunFormCallbacksForAllPages(CallbackReason reason) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/contains.h"
 #include "engine/base/format.h"
+#include "engine/platform/secure_boot_state.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/variables/variables.h"
 #include "forms/expression/condition_state.h"
@@ -54,6 +55,11 @@ bool IsReviewed(const forms::ControlRecord& control) {
   if (!HasValueText(control) || forms::GetConditionCompareValue(control) != forms::kNoCompareValue) return false;
   const forms::ConditionState state = forms::GetControlConditionState(control);
   return state == forms::ConditionState::Shown || state == forms::ConditionState::GrayedOut;
+}
+
+bool IsReadOnly(const forms::ControlRecord& control) {
+  const forms::VariableRecord* variable = forms::GetVariableRecord(control.variable);
+  return variable && variable->neverWritten && !variable->workingCopyOnly;
 }
 
 Bytes FieldOf(const forms::ControlRecord& control, ByteSpan variable) {
@@ -137,6 +143,8 @@ void TakeEntryVariableSnapshot() {
 }
 
 std::vector<SettingChange> CollectSettingChanges() {
+  // A driver may have changed the Secure Boot state since its page was last shown.
+  engine::RereadSecureBootModeVariables();
   std::vector<SettingChange> changes, stored;
   StoredValues stores;
   for (const forms::PageRecord& page : forms::Tables().pages) {
@@ -148,7 +156,14 @@ std::vector<SettingChange> CollectSettingChanges() {
         const Result<Bytes> before = GetEntryValue(*control);
         const Result<Bytes> now = forms::GetQuestionBytes(*control);
         const auto line = before && now ? DescribeChange(*control, *before, *now) : Status::NotFound;
-        if (line) Add(changes, {*line, control->variable, false, control->resetRequired});
+        if (!line) continue;
+        // A row that shows the firmware's own state, such as that of Secure Boot, is read again as its page is shown,
+        // and a save writes nothing of it: what changed it is stored already, so it is told under that heading.
+        if (IsReadOnly(*control)) {
+          Add(stored, {*line, control->variable, true, false});
+        } else {
+          Add(changes, {*line, control->variable, false, control->resetRequired});
+        }
       } else if (auto change = DescribeOtherChange(*control, stores)) {
         Add(change->stored ? stored : changes, *std::move(change));
       }

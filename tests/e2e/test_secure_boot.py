@@ -6,9 +6,10 @@ from pathlib import Path
 
 from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
+from tests.e2e.test_base_formsets import SECURE_BOOT_ENABLE, list_lines
 from tests.e2e.test_boot import BUSYBOX, LINUX_KERNEL, initramfs
 from tools.disk_image import REMOVABLE_LOADER
-from tools.virtual_board import SAMPLE_LOADER
+from tools.virtual_board import BUILD, SAMPLE_LOADER
 
 SHIM = Path("/usr/lib/shim/shimx64.efi.signed")
 SIGNED_GRUB = Path("/usr/lib/grub/x86_64-efi-signed/grubx64.efi.signed")
@@ -118,10 +119,31 @@ def test_a_key_deleted_by_the_base_firmwares_page_shows_on_the_boards_secure_boo
     machine.press("enter")
     machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "Cancel to close the box")
     assert not machine.variables.get("PK")
+    assert machine.variables.get(*SECURE_BOOT_ENABLE) is None, "the driver turned Attempt Secure Boot off"
+
+    # The key's question is what a save writes; the rest the driver and the firmware have stored already, and
+    # "Attempt Secure Boot" was on when setup was entered.
+    machine.press("f10")
+    machine.wait_for("list shown: Save & reset")
+    machine.settled_screen(BUILD / "screenshots" / "delete_pk_review.png")
+    assert list_lines(machine) == [
+        "Delete Pk [Disabled]->[Enabled]",
+        "Already stored by their drivers, and applied by a reset:",
+        "Secure Boot State [Enabled]->[Disabled]",
+        "Platform Key (PK) [Installed]->[Not Installed]",
+        "Attempt Secure Boot [Enabled]->[Disabled]",
+    ]
+    machine.press("esc")
+    machine.wait_until(lambda: not setup.shows_dialog(machine.screenshot()), "Cancel to close the review")
+    machine.skip_diagnostics()
     for _ in range(3):
         machine.press("esc")
         machine.wait_for("page shown")
     assert secure_boot_rows(machine) == switched_off, "Disabled and Not Installed"
+
+    setup.save_and_reset(machine)
+    machine.power_off()
+    assert machine.variables.get(*SECURE_BOOT_ENABLE) is None, "the save leaves what the driver stored"
 
 
 def test_under_secure_boot_a_refused_shell_is_said_from_the_boot_menu_and_from_the_tool_tab(machine):

@@ -5,6 +5,8 @@
 #include "engine/variables/variables.h"
 #include "forms/browser/setup_run.h"
 #include "pages/dialogs/change_review.h"
+#include "pages/dialogs/setup_actions.h"
+#include "pages/screen_stack.h"
 #include "tests/firmware/volume.h"
 #include "tests/pages/setup_fixture.h"
 #include "uefi/byte_writer.h"
@@ -52,6 +54,38 @@ class AdvancedModeTest : public SetupTest {
     return status;
   }
 };
+
+TEST_F(AdvancedModeTest, TheSecureBootStateChangedUnderneathIsToldAsStoredAndNeedsNoReset) {
+  const auto put = [&](const char16_t* name, uint8_t value) {
+    firmware.variables.Put({name, efi::kGlobalVariableGuid}, Bytes{value});
+  };
+  put(u"SecureBoot", 1);
+  put(u"SetupMode", 0);
+  const bool left = InSetup([&] {
+    for (int tab = 0; tab < 4; ++tab) Press(ScanCode::Right);
+    // Another driver's page deletes the platform key, and the board's rows follow as the page is shown.
+    put(u"SecureBoot", 0);
+    put(u"SetupMode", 1);
+    OpenRow(u"Secure Boot");
+    ASSERT_THAT(RowOf(u"Platform Key (PK)"), Contains(u"Not Installed"));
+    Press(ScanCode::F10);
+    const std::vector<std::u16string> lines = TextsIn(*pages::TopScreen()->GetElement());
+    const auto heading = std::find(lines.begin(), lines.end(), engine::GetHiiString(Str::StoredByDrivers));
+    const auto key = std::find(lines.begin(), lines.end(), u"Platform Key (PK) [Installed]->[Not Installed]");
+    EXPECT_LT(heading, key) << testing::PrintToString(lines);
+    EXPECT_NE(key, lines.end());
+    EXPECT_FALSE(Shows(engine::GetHiiString(Str::NoChanges)));
+    Press(ScanCode::Escape);
+    pages::OpenExitWithoutSavingDialog();
+    const std::vector<std::u16string> quit = TextsIn(*pages::TopScreen()->GetElement());
+    EXPECT_TRUE(std::any_of(quit.begin(), quit.end(), [](auto& text) {
+      return text.find(u"Platform Key (PK) [Installed]->[Not Installed]") != text.npos;
+    })) << testing::PrintToString(quit);
+    Press(kEnter);
+  });
+  EXPECT_TRUE(left);
+  EXPECT_THAT(firmware.resets, IsEmpty()) << "nothing waits for a reset";
+}
 
 TEST_F(AdvancedModeTest, KeysLeadIntoASubPageAndBackToWhereTheyLeft) {
   const bool left = InSetup([&] {

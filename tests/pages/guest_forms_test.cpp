@@ -145,6 +145,32 @@ TEST_F(GuestFormsTest, TheReviewAndTheQuitBoxTellWhatASaveWritesAndWhatTheDriver
   EXPECT_EQ(request, efi::BrowserActionRequest::Reset) << "the stored value asks for its reset";
 }
 
+TEST_F(GuestFormsTest, WhatTheDriverChangesInItsStoreWhileItAnswersIsToldAsStoredAndNotWrittenBack) {
+  // Confirming the guarded value, the driver turns the mask off by itself, as one does with a choice that a deleted
+  // key has made meaningless.
+  driver.onCallback = [&](forms::FormDriver::Call call) {
+    if (call.action == efi::BrowserAction::Changed && call.question == Guest::Question::Guarded) {
+      driver.buffer[offsetof(Guest::GuestSettings, mask)] = 0;
+    }
+    return Status::Success;
+  };
+  driver.buffer[offsetof(Guest::GuestSettings, mask)] = 0x21;
+  InSendForm([&] {
+    Enter(u"Offset", u"-7");
+    Enter(u"Guarded", u"5");
+    EXPECT_THAT(RowOf(u"Mask"), Contains(u"0"));
+    Press(ScanCode::F10);
+    const std::vector<std::u16string> lines = TextsIn(*pages::TopScreen()->GetElement());
+    const auto place = [&](std::u16string_view line) { return std::find(lines.begin(), lines.end(), line); };
+    EXPECT_LT(place(u"Offset [0]->[-7]"), place(u"Already stored by their drivers, and applied by a reset:"));
+    EXPECT_LT(place(u"Already stored by their drivers, and applied by a reset:"), place(u"Mask [21]->[0]"));
+    EXPECT_NE(place(u"Mask [21]->[0]"), lines.end()) << testing::PrintToString(lines);
+    Press(kEnter);
+  });
+  EXPECT_EQ(Stored().mask, 0) << "the save does not write the old value back";
+  EXPECT_EQ(Stored().offset, -7);
+}
+
 TEST_F(GuestFormsTest, ALinkOpensUnlessItsDriverRefusesIt) {
   const struct {
     Status answer;
