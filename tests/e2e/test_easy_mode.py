@@ -103,6 +103,20 @@ def steady(machine, motion):
     return latest
 
 
+def settled(machine, motion):
+    """The still parts once two steady screens in a row are the same: on a busy host the board can take a while to
+    draw a page or the pointer where it was asked to, and two screenshots may agree on a screen that is yet to come."""
+    latest = steady(machine, motion)
+
+    def repeats():
+        nonlocal latest
+        previous, latest = latest, steady(machine, motion)
+        return latest == previous
+
+    machine.wait_until(repeats, "a settled screen")
+    return latest
+
+
 def enter_easy_mode_in(machine, language):
     machine.variables.set("PlatformLang", language.encode() + b"\0")
     enter_easy_mode(machine)
@@ -110,6 +124,8 @@ def enter_easy_mode_in(machine, language):
 
 
 def to_main_tab_and_back(machine, on_main_tab=lambda: None):
+    # A language chosen in the easy mode builds the page behind it again; its line is not the answer to F7.
+    machine.skip_diagnostics()
     machine.press("f7")
     machine.wait_for("page shown")
     machine.move(*PARKED_POINTER)
@@ -133,8 +149,8 @@ def choose_language(machine, shown, language):
 @pytest.mark.parametrize("language", LANGUAGES)
 def test_a_language_chosen_from_its_list_reaches_every_text_of_the_easy_mode_and_the_main_tab(machine, language):
     enter_easy_mode_in(machine, language)
-    built = steady(machine, EASY_MODE_MOTION)
-    built_main = to_main_tab_and_back(machine, lambda: steady(machine, MAIN_TAB_MOTION))
+    built = settled(machine, EASY_MODE_MOTION)
+    built_main = to_main_tab_and_back(machine, lambda: settled(machine, MAIN_TAB_MOTION))
     machine.power_off()
 
     # Switched twice from English, with F7 there and back in between: the screens are those built in the language.
