@@ -1,5 +1,7 @@
 #include "netupdate/dhcp.h"
 
+#include <numeric>
+
 #include "netupdate/service_child.h"
 #include "netupdate/waiting.h"
 #include "uefi/log.h"
@@ -13,7 +15,8 @@ namespace {
 // about 3 s) and for two lost messages, and is the same on every base firmware, whatever its driver's defaults.
 constexpr uint32_t kDiscoverTimeouts[] = {4, 8, 16};
 constexpr uint32_t kRequestTimeouts[] = {4, 8};
-static_assert(std::chrono::seconds(kDiscoverTimeouts[0] + kDiscoverTimeouts[1] + kDiscoverTimeouts[2]) == kOfferLimit);
+static_assert(std::chrono::seconds(std::accumulate(std::begin(kDiscoverTimeouts), std::end(kDiscoverTimeouts), 0u)) ==
+              kOfferLimit);
 
 enum DhcpOption : uint8_t { kSubnetMask = 1, kRouter = 3, kDnsServers = 6, kParameterRequestList = 55 };
 constexpr uint8_t kWantedParameters[] = {kParameterRequestList, 3, kSubnetMask, kRouter, kDnsServers};
@@ -65,9 +68,10 @@ Result<Lease> AcquireLease(efi::Handle controller) {
   if (Failed(waited)) dhcp->Stop(dhcp.get());
   const Result<Lease> lease = Failed(waited) ? Result<Lease>(waited) : BoundLease(dhcp.get());
   if (!lease) Log("DHCP: {} offers, no lease", exchange.offers);
+  if (lease) return lease;
   // Without an offer the cause is plain; with one, the server's answer to the request was lost or refused.
-  if (!lease && exchange.offers == 0) return Status::Timeout;
-  return lease;
+  if (exchange.offers == 0) return Status::Timeout;
+  return lease.status() == Status::Timeout ? Status::NoMapping : lease.status();
 }
 
 }  // namespace netupdate

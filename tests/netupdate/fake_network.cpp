@@ -102,7 +102,13 @@ struct Network::DhcpChild : efi::Dhcp4, Child {
   }
 
   // A server that refuses answers the request with a NAK.
-  void Request() { Finish(network->dhcp == Dhcp::Refuses ? State::Init : State::Bound); }
+  void Request() {
+    if (network->dhcp == Dhcp::DeafAfterOffer) {
+      state = State::Requesting;
+      return;
+    }
+    Finish(network->dhcp == Dhcp::Refuses ? State::Init : State::Bound);
+  }
 
   void OnRetransmitTimer() {
     if (state != State::Selecting) return;

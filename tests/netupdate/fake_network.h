@@ -30,7 +30,8 @@ class Network {
   // Arrives a moment later.
   void Deliver(Bytes frame);
 
-  enum class Dhcp { Leases, Refuses, Silent } dhcp = Dhcp::Leases;
+  // A server that is deaf after its offer takes no request, so the exchange never ends by itself.
+  enum class Dhcp { Leases, Refuses, DeafAfterOffer, Silent } dhcp = Dhcp::Leases;
   // A server that leases offers an address this long after each DISCOVER that reaches it; the first ones are lost.
   Microseconds offerDelay{};
   size_t lostDiscovers = 0;
