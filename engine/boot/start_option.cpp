@@ -143,7 +143,8 @@ Result<efi::Handle> LoadFromUri(const DevicePath& path) {
     const Result<Buffer> file = FetchFile(*ProtocolOn<efi::LoadFile>(handle), path);
     Log("boot file fetched: {}", file.status());
     image = file ? LoadImage(path, *file) : file.status();
-    if (image) break;
+    // A refusal has been told to the user once; another card would fetch the same file and be refused again.
+    if (image || IsSecureBootRefusal(image.status())) break;
   }
   return image;
 }
@@ -254,9 +255,7 @@ Status StartFromFirstThatWorks(const Guid& protocol, const DevicePath& file) {
   for (const efi::Handle handle : HandlesWith(protocol)) {
     Result<DevicePath> path = DevicePath::Of(handle);
     if (!path) continue;
-    const Status attempt = StartBootDevicePath(path->Append(file), {}, ReportFailure::No);
-    // A file that was refused tells the caller more than the volumes without one.
-    if (Succeeded(attempt) || !IsSecureBootRefusal(status)) status = attempt;
+    status = KeepRefusal(status, StartBootDevicePath(path->Append(file), {}, ReportFailure::No));
     if (Succeeded(status)) break;
   }
   return status;
@@ -266,6 +265,10 @@ Status StartFromFirstThatWorks(const Guid& protocol, const DevicePath& file) {
 
 bool IsSecureBootRefusal(Status status) {
   return status == Status::SecurityViolation || status == Status::AccessDenied;
+}
+
+Status KeepRefusal(Status sofar, Status attempt) {
+  return Succeeded(attempt) || !IsSecureBootRefusal(sofar) ? attempt : sofar;
 }
 
 Status StartBootDevicePath(const DevicePath& path, ByteSpan loadOptions, ReportFailure report) {

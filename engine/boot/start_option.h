@@ -25,6 +25,10 @@ Status BootEntryByIndex(size_t index, EntryOrder order);
 // The firmware's answer to an image that its Secure Boot policy does not allow, at its load or at its start.
 bool IsSecureBootRefusal(Status status);
 
+// Of the attempts so far and the next one: a success, else a refusal already seen, else the next attempt's failure. A
+// file that was refused tells the caller more than the places without one.
+Status KeepRefusal(Status sofar, Status attempt);
+
 // These try each volume in turn until one start succeeds. Where one volume's file was refused, the result says so.
 Status StartFirmwareVolumeFile(const Guid& file);
 Status StartFileFromAnyFileSystem(std::u16string_view path);

@@ -32,8 +32,7 @@ Status StartFirstOfPaths(std::u16string_view paths) {
   while (Failed(status) && !paths.empty() && paths.front() != u'|') {
     const std::u16string_view path = paths.substr(0, paths.find(u'|'));
     paths.remove_prefix(std::min(paths.size(), path.size() + 1));
-    const Status attempt = engine::StartFileFromAnyFileSystem(path);
-    if (Succeeded(attempt) || !engine::IsSecureBootRefusal(status)) status = attempt;
+    status = engine::KeepRefusal(status, engine::StartFileFromAnyFileSystem(path));
   }
   return status;
 }
