@@ -22,7 +22,6 @@ constexpr size_t kSizeClasses = kLargestSmallBlock / kGranule + 1;
 constexpr size_t kFirstPieceSize = 64 * 1024;
 constexpr size_t kLargestPieceSize = 1024 * 1024;
 constexpr size_t kSmallestPageBlock = 16 * 1024;
-constexpr size_t kPageSize = 4096;
 // Marks a block header's origin as a run of pages: the address of a pool block, aligned to 8 bytes, never has it.
 constexpr uintptr_t kPagesMark = 1;
 
@@ -68,7 +67,7 @@ class InterruptsHeld {
   uint64_t flags_;
 };
 
-size_t PagesFor(size_t size) { return (size + kPageSize - 1) / kPageSize; }
+size_t PagesFor(size_t size) { return (size + efi::kPageSize - 1) / efi::kPageSize; }
 
 void* AllocatePages(size_t size) {
   efi::PhysicalAddress address = 0;

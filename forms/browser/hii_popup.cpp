@@ -62,7 +62,7 @@ Result<size_t> RunTextBox(const std::u16string& title, const std::u16string& mes
                                        .buttonCount = ids.size()};
   uint8_t answer = 0;
   TRY(engine::Boxes().RunExtendedMessageBox(box, &answer, nullptr));
-  return answer < buttons.size() ? answer : buttons.size() - 1;
+  return answer;
 }
 
 Status EFIAPI CreatePopup(efi::HiiPopup* self, efi::PopupStyle style, efi::PopupType type, efi::HiiHandle handle,

@@ -27,7 +27,7 @@ namespace {
 
 // A setting that its driver has stored gets the reset that it needs, whether the other changes were saved or not.
 void LeaveSetup() {
-  if (StoredChangesNeedReset()) engine::Changes().resetRequired = true;
+  if (!engine::Changes().resetRequired && StoredChangesNeedReset()) engine::Changes().resetRequired = true;
   ui::GetApplication().Quit();
 }
 
