@@ -154,6 +154,24 @@ class Machine:
         self.qmp("system_reset")
         self.qmp("cont")
 
+    # The serial port, where a kernel that the board boots can report.
+
+    @property
+    def serial_log(self):
+        return self.folder / "serial.log"
+
+    def capture_serial(self):
+        """From the next power-on, what the board writes to its serial port goes to `serial_log`."""
+        self.qemu_arguments += ["-serial", f"file:{self.serial_log}"]
+
+    def wait_for_serial(self, label, timeout=None):
+        """The rest of the first whole line on the serial port that starts with `label`."""
+        line = re.compile(re.escape(label) + r"(.*?)\r?\n")
+        match = self.wait_until(
+            lambda: self.serial_log.exists() and line.search(self.serial_log.read_text(errors="replace")),
+            f"the line {label!r} on the serial port", timeout)
+        return match[1]
+
     # Diagnostic lines.
 
     @property
@@ -166,8 +184,8 @@ class Machine:
         """The complete lines since power-on, each as (the guest's time stamp counter when it was written, the line).
         Only where the hardware has a clock."""
         lines = self.diagnostics[self._power_on_position:].split("\n")[:-1]
-        stamps = self.hardware.clock.read_bytes()
-        return [(stamp, line) for (stamp,), line in zip(struct.iter_unpack(STAMP_FORMAT, stamps[:len(lines) * STAMP_SIZE]), lines)]
+        stamps = struct.iter_unpack(STAMP_FORMAT, self.hardware.clock.read_bytes()[:len(lines) * STAMP_SIZE])
+        return [(stamp, line) for (stamp,), line in zip(stamps, lines)]
 
     def skip_diagnostics(self):
         """Makes wait_for ignore the lines so far."""

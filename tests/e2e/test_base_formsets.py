@@ -51,6 +51,21 @@ def routed_strings(log, store):
     return values
 
 
+def back_to_the_top_of_advanced(machine):
+    """Esc from a page of the Advanced tab, and the focus on its first row."""
+    machine.press("esc")
+    machine.wait_for("page shown: Advanced$")
+    machine.skip_diagnostics()
+    machine.press("home")
+    machine.wait_for("row focused")
+
+
+def open_custom_secure_boot_options(machine):
+    """From Secure Boot Configuration: Custom Mode, and the page of its options."""
+    setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
+    setup.open_page(machine, "Custom Secure Boot Options")
+
+
 def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(machine):
     initiator, signature = "iqn.2024-01.test:init", "11111111-2222-3333-4444-555555555555"
     machine.change_firmware(add=["form_census"])
@@ -58,15 +73,9 @@ def test_dashes_typed_into_the_iscsi_and_secure_boot_forms_are_stored_as_typed(m
 
     assert setup.open_page(machine, "iSCSI Configuration") == "Advanced\\iSCSI Configuration"
     setup.edit_row(machine, "iSCSI Initiator Name", *initiator, "enter")
-    machine.press("esc")
-    machine.wait_for("page shown: Advanced$")
-    machine.skip_diagnostics()
-    machine.press("home")
-    machine.wait_for("row focused")
-
+    back_to_the_top_of_advanced(machine)
     setup.open_page(machine, "Secure Boot Configuration")
-    setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
-    setup.open_page(machine, "Custom Secure Boot Options")
+    open_custom_secure_boot_options(machine)
     # Opening it makes the driver publish its forms again, before the page is built.
     assert setup.open_page(machine, "KEK Options").endswith("KEK Options")
     assert setup.open_page(machine, "Enroll KEK").endswith("KEK Options\\Enroll KEK")
@@ -275,15 +284,9 @@ def test_a_page_that_its_driver_publishes_again_as_it_opens_is_shown_once_and_ta
         assert machine.diagnostics[start:].count("page shown") == 1
         machine.press("esc")
         machine.wait_for(f"page shown: {re.escape(vlan)}$")
-    machine.press("esc")
-    machine.wait_for("page shown: Advanced$")
-    machine.skip_diagnostics()
-    machine.press("home")
-    machine.wait_for("row focused")
-
+    back_to_the_top_of_advanced(machine)
     setup.open_page(machine, "Secure Boot Configuration")
-    setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
-    setup.open_page(machine, "Custom Secure Boot Options")
+    open_custom_secure_boot_options(machine)
     for _ in range(12):
         machine.skip_diagnostics()
         assert setup.open_page(machine, "KEK Options").endswith("KEK Options")

@@ -240,12 +240,10 @@ def test_a_kernel_finds_one_whole_boot_logo_table_after_a_late_console(machine):
     })
     arguments = wide(r"console=ttyS0 quiet initrd=\initrd.cpio")
     set_boot_options(machine, {1: load_option("Linux", file_on_partition(disk, r"\vmlinuz.efi"), arguments)})
-    serial = machine.folder / "serial.log"
-    machine.qemu_arguments += ["-serial", f"file:{serial}"]
+    machine.capture_serial()
     machine.power_on()
     machine.wait_for("late console: console control held back")
     machine.wait_for("late console: console control is back: success")
     machine.wait_for("option started: Linux")
-    report = machine.wait_until(lambda: re.search(r"logo tables: (.*?)\r?\n", serial.read_text(errors="replace")),
-                                "the kernel's report on the serial port", timeout=120)
-    assert report[1] == "[BGRT ] sum 0 status 1 at 307,140 image BM of 377050 bytes, declared 377050"
+    report = machine.wait_for_serial("logo tables: ", timeout=120)
+    assert report == "[BGRT ] sum 0 status 1 at 307,140 image BM of 377050 bytes, declared 377050"

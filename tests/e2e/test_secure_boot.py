@@ -1,12 +1,11 @@
 """Secure Boot as its user meets it: turned on from setup, Debian's signed chain booting under it, and every refusal
 said on the screen."""
 
-import re
 from pathlib import Path
 
 from tests.e2e import setup_screens as setup
 from tests.e2e.machine import bootable
-from tests.e2e.test_base_formsets import SECURE_BOOT_ENABLE, list_lines
+from tests.e2e.test_base_formsets import SECURE_BOOT_ENABLE, list_lines, open_custom_secure_boot_options
 from tests.e2e.test_boot import BUSYBOX, LINUX_KERNEL, initramfs
 from tools.disk_image import REMOVABLE_LOADER
 from tools.virtual_board import BUILD, SAMPLE_LOADER
@@ -66,17 +65,14 @@ def test_reset_secure_boot_keys_turns_it_on_and_debians_signed_chain_boots_while
     assert machine.variables.get("PK") and machine.variables.get("db"), "the keys are enrolled"
 
     machine.variables.set("Timeout", b"\x01\0")
-    serial = machine.folder / "serial.log"
-    machine.qemu_arguments += ["-serial", f"file:{serial}"]
+    machine.capture_serial()
     machine.power_on()
     machine.wait_for("option started: SATA drive")
     machine.wait_for("text box shown: Secure Boot Violation")
     machine.press("enter")
     machine.wait_for("text box closed: Secure Boot Violation")
     machine.wait_for("option started: USB drive: DEBIAN")
-    report = machine.wait_until(lambda: re.search(r"linux says: (.*?)\r?\n", serial.read_text(errors="replace")),
-                                "the kernel's report on the serial port", timeout=180)
-    assert report[1] == "secureboot: Secure boot enabled"
+    assert machine.wait_for_serial("linux says: ", timeout=180) == "secureboot: Secure boot enabled"
 
 
 # The value boxes of Boot › Secure Boot: "Secure Boot State" and "Platform Key (PK)".
@@ -102,8 +98,7 @@ def test_a_key_deleted_by_the_base_firmwares_page_shows_on_the_boards_secure_boo
     assert secure_boot_rows(machine) != switched_off, "Enabled and Installed"
 
     open_secure_boot_configuration(machine)
-    setup.edit_row(machine, "Secure Boot Mode", "enter", "down", "enter")
-    setup.open_page(machine, "Custom Secure Boot Options")
+    open_custom_secure_boot_options(machine)
     setup.open_row(machine, "PK Options")
     # Opening it makes the driver publish its forms again, and the page is shown after that.
     machine.wait_for(r"forms changed[\s\S]*page shown: .*PK Options$")
