@@ -12,6 +12,9 @@ from tests.e2e.setup_screens import preset
 
 UNIT_KEY = "`"
 ENTRIES, ROUNDS = 5, 3
+# A page's first frame differs from one round to the next (its first visit from the later ones, and the clock's and the
+# sensors' updates fall in it or not), so the tabs are gone round often enough for a median that holds.
+TAB_ROUNDS = 7
 # Millions: 60 % of what the entry took before its work was cut.
 ENTRY_INSTRUCTIONS = 66
 SCREEN_PIXELS = 1024 * 768
@@ -119,7 +122,7 @@ def _enter(setup):
 def _tabs(setup):
     """Goes round the tabs. A figure is that of the tab on which it is worst."""
     first_frames, slowest_frames = {}, {}
-    while len(first_frames.get("Main", [])) < ROUNDS:
+    while len(first_frames.get("Main", [])) < TAB_ROUNDS:
         first, *frames = setup.press("right", ANIMATION_TIME)
         page = setup.last("page shown")
         first_frames.setdefault(page, []).append(first.milliseconds)
