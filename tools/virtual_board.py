@@ -35,6 +35,8 @@ class Hardware:
     # and repeats however busy the host is. The time stamp counter then counts nanoseconds of guest time.
     instruction_shift: int | None = None
     clock: Path | None = None  # Where the time stamp counter at each diagnostic line goes.
+    # The real-time clock's date at power-on, after which it follows guest time; else it shows the host's.
+    clock_start: str | None = None
 
 
 def fit_optional_module(code, name, wanted=True):
@@ -103,6 +105,8 @@ def qemu_command(hardware):
     if hardware.clock:
         command += ["-chardev", f"file,id=clock,path={_escaped(hardware.clock)}",
                     "-device", "isa-debugcon,iobase=0x403,chardev=clock"]
+    if hardware.clock_start:
+        command += ["-rtc", f"base={hardware.clock_start},clock=vm"]
     if hardware.instruction_shift is not None:
         # While the processor is idle, guest time follows the host's, so that the board still waits for input.
         command += ["-icount", f"shift={hardware.instruction_shift},align=off,sleep=on"]

@@ -12,6 +12,9 @@ from tests.e2e.machine import Machine
 # Each instruction is 2**SHIFT ns of guest time: a pace near the emulator's own, at which the board's waits on its
 # timer do not lengthen a run by much.
 SHIFT = 4
+# Where guest time counts, the board's clock starts at this date and follows it, so that the time it shows, and the
+# work of drawing it, are the same in every run.
+CLOCK_START = "2026-01-01T08:00:00"
 NANOSECONDS_PER_MILLISECOND = 1_000_000
 
 
@@ -34,6 +37,7 @@ def bench_machine(clock):
     if clock is Clock.GUEST:
         machine.hardware.instruction_shift = SHIFT
         machine.hardware.clock = machine.folder / "clock.bin"
+        machine.hardware.clock_start = CLOCK_START
     return machine
 
 
