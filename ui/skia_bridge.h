@@ -12,6 +12,7 @@
 namespace ui {
 
 inline SkRect ToSkRect(const Rect& rect) { return SkRect::MakeLTRB(rect.left, rect.top, rect.right, rect.bottom); }
+inline SkIRect ToSkIRect(const Rect& rect) { return SkIRect::MakeLTRB(rect.left, rect.top, rect.right, rect.bottom); }
 
 // None of these copies the pixels: the picture must outlive the result.
 SkPixmap PixmapOf(const Image& image);
