@@ -6,6 +6,7 @@
 #include "ui/dirty_region.h"
 #include "ui/redraw_manager.h"
 #include "ui/screen_scale.h"
+#include "ui/skia_bridge.h"
 #include "ui/styled_control.h"
 
 namespace ui {
@@ -261,6 +262,28 @@ TEST_F(PaintingTest, OnlyWhatIsWhollyOpaqueHidesWhatLiesBehindIt) {
       EXPECT_EQ(ColorAt(beside), kGreen) << front.what;
     }
   }
+}
+
+TEST_F(PaintingTest, AStoredPictureIsReadWhenItIsFirstShown) {
+  int reads = 0;
+  const Ref<Image> picture = Image::Later({4, 4}, [&reads](const Image& image) {
+    ++reads;
+    return PixmapOf(image).erase(kGreen);
+  });
+  CElement& panel = Place(Root().AddChild(), {0, 0, 100, 100});
+  CElement& view = Place(panel.AddChild(), {10, 10, 50, 50});
+  view.SetImage(picture);
+  view.SetShowPicture(true);
+  panel.SetVisible(false);
+  EXPECT_EQ(Painted({20, 20}), kBlack);
+  EXPECT_EQ(picture->GetSize(), (Size{4, 4}));
+  EXPECT_EQ(reads, 0);
+
+  panel.SetVisible(true);
+  EXPECT_EQ(Painted({20, 20}), kGreen);
+  view.SetX(12);
+  EXPECT_EQ(Painted({20, 20}), kGreen);
+  EXPECT_EQ(reads, 1);
 }
 
 TEST_F(PaintingTest, ABlurredBackgroundIsBlurredOnceAndGoesWithItsElement) {
