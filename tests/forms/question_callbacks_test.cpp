@@ -369,6 +369,42 @@ TEST_F(QuestionCallbacksTest, BrowserCallbackServesOnlyTheBuffersOfADriverThatIs
   EXPECT_EQ(driver.calls.size(), 2u);
 }
 
+// The routing converts a store once for as long as it holds the same bytes; the driver gets the routing's text each
+// time, and the text follows every change, the driver's own included.
+TEST_F(QuestionCallbacksTest, AStoreAskedForAgainGetsTheRoutingsTextAndAChangeIsConvertedAgain) {
+  LoadDriver(Form(1, Numeric({.id = 1, .offset = 0, .flags = kCallback}) +
+                         Numeric({.id = 2, .offset = 1, .flags = kCallback}) +
+                         Numeric({.id = 3, .offset = 2, .flags = kCallback})),
+             {1, 2, 3, 4});
+  std::vector<std::u16string> seen;
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action != BrowserAction::Retrieve) return Status::Success;
+    seen.push_back(*BrowserData());
+    if (call.question == 2 && seen.size() == 2)
+      EXPECT_EQ(SetBrowserData(u"OFFSET=3&WIDTH=1&VALUE=44"), Status::Success);
+    return Status::Success;
+  };
+  auto& converted = fake::ConfigRouting::current->converted;
+  converted.clear();
+  RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+  EXPECT_THAT(seen, ElementsAre(u"OFFSET=0&WIDTH=4&VALUE=04030201", u"OFFSET=0&WIDTH=4&VALUE=04030201",
+                                u"OFFSET=0&WIDTH=4&VALUE=44030201"));
+  EXPECT_EQ(converted.size(), 2u);
+
+  // Setup's own edit, and the same bytes coming back.
+  for (const uint64_t value : {7, 1}) {
+    seen.clear();
+    ASSERT_EQ(SetQuestionBytes(Control(1), BytesOf(static_cast<uint8_t>(value))), Status::Success);
+    RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+    const std::u16string expected =
+        value == 7 ? u"OFFSET=0&WIDTH=4&VALUE=44030207" : u"OFFSET=0&WIDTH=4&VALUE=44030201";
+    EXPECT_THAT(seen, ElementsAre(expected, expected, expected));
+  }
+  EXPECT_EQ(converted.size(), 4u);
+  EXPECT_THAT(converted, testing::Each(converted.front()));
+  EXPECT_TRUE(converted.front().ends_with(u"&OFFSET=0&WIDTH=4"));
+}
+
 TEST_F(QuestionCallbacksTest, AQuestionWithoutStorageWorksOnTheFirstBufferOfItsOwnFormSet) {
   constexpr Guid kOtherGuid = "5E0D3C2B-1A09-4F8E-9D7C-6B5A49382716"_guid;
   constexpr Guid kBareGuid = "6F1E4D3C-2B1A-4098-8E7D-5C4B3A291807"_guid;
