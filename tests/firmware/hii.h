@@ -20,6 +20,8 @@ class HiiDatabase : public Single<HiiDatabase> {
   // The string ids in use, over all handles.
   size_t StringIds() const;
   size_t Notifications() const { return listeners_.size(); }
+  // NewString and SetString calls, in any language.
+  size_t stringWrites = 0;
   std::vector<efi::Handle> Drivers() const;
 
  private:

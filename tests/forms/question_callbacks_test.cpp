@@ -156,6 +156,42 @@ TEST_F(QuestionCallbacksTest, AReturnedStringIsCutToItsQuestionAndUsesUpNoIds) {
   EXPECT_EQ(firmware.hii.StringIds(), ids);
 }
 
+// The text lies in the driver's package while it is asked, and is emptied afterwards, whatever the driver did with it;
+// an empty text over a string that is empty already is not written again.
+TEST_F(QuestionCallbacksTest, AStringIsTheDriversWhileItIsAskedAndEmptyAfterwards) {
+  const auto handle = LoadDriver(Form(1, String({.flags = kCallback}, 2)), {0, 0, 0, 0, 0});
+  struct Seen {
+    efi::StringId id;
+    std::u16string text;
+  };
+  std::vector<Seen> seen;
+  std::u16string fill;
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action != BrowserAction::Retrieve) return Status::Success;
+    seen.push_back({call.value.string, engine::GetHiiString(handle, call.value.string)});
+    if (!fill.empty()) engine::SetHiiStringForLanguage(handle, call.value.string, "en-US", fill);
+    return Status::Success;
+  };
+  const auto retrieve = [&] {
+    const size_t writes = firmware.hii.stringWrites;
+    RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+    EXPECT_EQ(engine::GetHiiString(handle, seen.back().id), u"");
+    return firmware.hii.stringWrites - writes;
+  };
+
+  retrieve();
+  EXPECT_EQ(retrieve(), 0u) << "an empty text over an empty string";
+  fill = u"xy";
+  EXPECT_GT(retrieve(), 0u) << "the driver's own text is cleared";
+  fill.clear();
+  ASSERT_EQ(SetQuestionBytes(Control(1), BytesOf(u"ab")), Status::Success);
+  retrieve();
+  EXPECT_THAT(seen, testing::Each(testing::Field(&Seen::id, seen.front().id)));
+  std::vector<std::u16string> texts;
+  for (const Seen& one : seen) texts.push_back(one.text);
+  EXPECT_THAT(texts, ElementsAre(u"", u"", u"", u"ab"));
+}
+
 TEST_F(QuestionCallbacksTest, APasswordIsEncodedExactlyOnce) {
   firmware.variables.Put(kPasswords, Bytes(sizeof(engine::PasswordRecord)));
   const efi::IfrPassword password{Question{.flags = kCallback}.Header(), 0, engine::kMaxPasswordLength};
