@@ -175,6 +175,8 @@ struct FormBrowser {
 
 efi::FormBrowser2& FormBrowser2Interface() { return ModuleState<FormBrowser>().interface; }
 
+void ForgetBrowserAnswers() { ModuleState<BrowserAnswers>().clear(); }
+
 void UninstallFormBrowser2() {
   const std::vector<efi::Handle> handles = HandlesWith(efi::FormBrowser2::kGuid);
   if (handles.empty()) return;

@@ -4,6 +4,7 @@
 #include "engine/strings/hii_strings.h"
 #include "forms/browser/form_browser.h"
 #include "forms/browser/setup_screens.h"
+#include "forms/browser/setup_teardown.h"
 #include "forms/values/page_actions.h"
 #include "forms/values/question_values.h"
 #include "tests/forms/recorded_screens.h"
@@ -412,20 +413,23 @@ TEST_F(QuestionCallbacksTest, AStoreAskedForAgainGetsTheRoutingsTextAndAChangeIs
                          Numeric({.id = 2, .offset = 1, .flags = kCallback}) +
                          Numeric({.id = 3, .offset = 2, .flags = kCallback})),
              {1, 2, 3, 4});
+  const auto& converted = fake::ConfigRouting::current->converted;
   std::vector<std::u16string> seen;
+  size_t conversions = 0;  // Those made for the driver's requests to the browser.
   driver.onCallback = [&](FormDriver::Call call) {
     if (call.action != BrowserAction::Retrieve) return Status::Success;
+    const size_t before = converted.size();
     seen.push_back(*BrowserData());
+    conversions += converted.size() - before;
+    if (converted.size() > before) EXPECT_TRUE(converted.back().ends_with(u"&OFFSET=0&WIDTH=4"));
     if (call.question == 2 && seen.size() == 2)
       EXPECT_EQ(SetBrowserData(u"OFFSET=3&WIDTH=1&VALUE=44"), Status::Success);
     return Status::Success;
   };
-  auto& converted = fake::ConfigRouting::current->converted;
-  converted.clear();
   RunFormCallbacksForAllPages(CallbackReason::Retrieve);
   EXPECT_THAT(seen, ElementsAre(u"OFFSET=0&WIDTH=4&VALUE=04030201", u"OFFSET=0&WIDTH=4&VALUE=04030201",
                                 u"OFFSET=0&WIDTH=4&VALUE=44030201"));
-  EXPECT_EQ(converted.size(), 2u);
+  EXPECT_EQ(conversions, 2u);
 
   // Setup's own edit, and the same bytes coming back.
   for (const uint64_t value : {7, 1}) {
@@ -436,9 +440,14 @@ TEST_F(QuestionCallbacksTest, AStoreAskedForAgainGetsTheRoutingsTextAndAChangeIs
         value == 7 ? u"OFFSET=0&WIDTH=4&VALUE=44030207" : u"OFFSET=0&WIDTH=4&VALUE=44030201";
     EXPECT_THAT(seen, ElementsAre(expected, expected, expected));
   }
-  EXPECT_EQ(converted.size(), 4u);
-  EXPECT_THAT(converted, testing::Each(converted.front()));
-  EXPECT_TRUE(converted.front().ends_with(u"&OFFSET=0&WIDTH=4"));
+  EXPECT_EQ(conversions, 4u);
+
+  // Leaving setup drops the texts with the working copy: the same bytes are converted afresh.
+  FreeSetupDataAndResetConsole();
+  driver.buffer = {1, 2, 3, 0x44};
+  EnterSetup();
+  EXPECT_EQ(conversions, 5u);
+  EXPECT_EQ(seen.back(), u"OFFSET=0&WIDTH=4&VALUE=44030201");
 }
 
 TEST_F(QuestionCallbacksTest, AQuestionWithoutStorageWorksOnTheFirstBufferOfItsOwnFormSet) {
