@@ -3,6 +3,8 @@
 A file named <first id>-<last id>_<name>.svg is an animation. It is drawn once for each id, with $frame replaced by
 the frame's number, $progress by its place in the cycle from 0 up to 1, and $angle by that place in degrees. For a shape
 that looks the same after a fifth of a turn there is $fifth_angle, which goes only that far.
+
+The image file holds each picture as PNG, or as BMP when it has no transparency.
 """
 
 import argparse
@@ -71,10 +73,23 @@ def render_frame(picture, frame, folder):
     return png.read_bytes()
 
 
+def stored_form(png):
+    """A picture without transparency is kept as a 24-bit BMP of the same pixels: it takes more room, which the
+    firmware volume's compression gives back, and is read without inflating and unfiltering rows at every start."""
+    from PIL import Image  # Slow to load, and only needed here.
+
+    with Image.open(io.BytesIO(png)) as picture:
+        if picture.mode not in ("RGB", "RGBA") or (picture.mode == "RGBA" and picture.getextrema()[3] != (255, 255)):
+            return png
+        bitmap = io.BytesIO()
+        picture.convert("RGB").save(bitmap, "BMP")
+        return bitmap.getvalue()
+
+
 def write_archive(folder, output):
     frames = [(picture, frame) for picture in find_pictures(folder) for frame in range(len(picture.ids))]
     with ThreadPoolExecutor() as pool:
-        images = list(pool.map(lambda job: render_frame(*job, output.parent), frames))
+        images = list(pool.map(lambda job: stored_form(render_frame(*job, output.parent)), frames))
     index, offset = ARCHIVE_HEADER.pack(ARCHIVE_SIGNATURE, len(frames)), ARCHIVE_HEADER.size
     offset += ARCHIVE_ENTRY.size * len(frames)
     for (picture, frame), image in zip(frames, images):

@@ -7,6 +7,7 @@
 #include "ui/imaging/image_cache.h"
 #include "ui/pointer_router.h"
 #include "ui/redraw_manager.h"
+#include "ui/skia_bridge.h"
 
 namespace ui {
 namespace {
@@ -50,6 +51,7 @@ void CloseDesktop() {
   GetFocusManager().ClearFocusList();
   ClearImageCache();
   Image::FreeSpareMemory();
+  FreeSpareCanvasMemory();
   FreeFontResources();
 }
 

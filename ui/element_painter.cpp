@@ -2,6 +2,7 @@
 
 #include "include/core/SkColorFilter.h"
 #include "include/core/SkMatrix.h"
+#include "include/core/SkRegion.h"
 #include "ui/canvas.h"
 #include "ui/control.h"
 #include "ui/imaging/box_blur.h"
@@ -184,7 +185,7 @@ void ElementPainter::Compose(CElement& element) {
   const Rect extent = FlatExtent(element);
   Ref<Image> flat = Image::Create(extent.GetSize());
   if (!flat) return;
-  const std::unique_ptr<SkCanvas> flatCanvas = MakeSkCanvas(*flat);
+  const SkCanvasPointer flatCanvas = MakeSkCanvas(*flat);
   flatCanvas->translate(-extent.left, -extent.top);
   painter.Paint(*flatCanvas, *flat, extent);
 
@@ -227,13 +228,17 @@ void ElementPainter::CollectFlat(CElement& element, Placement placement) {
   for (CElement& child : element.Children()) Collect(child, placement);
 }
 
+bool ElementPainter::Hides(const Layer& layer) {
+  return layer.placement.alpha == kOpaque && layer.element->rotation_ == 0 && !layer.element->blurBackground_ &&
+         IsOpaque(*layer.element);
+}
+
 void ElementPainter::Paint(SkCanvas& canvas, Image& target, const Rect& area) {
-  // Whatever lies behind a layer that covers the whole area is neither rendered nor painted.
-  const auto hidesAll = [&area](const Layer& layer) {
-    const Rect bounds = Rect::At(layer.placement.origin, layer.element->size_);
-    return layer.placement.alpha == kOpaque && layer.element->rotation_ == 0 && !layer.element->blurBackground_ &&
-           IsOpaque(*layer.element) && bounds.Intersection(layer.placement.clip).Contains(area);
+  const auto boundsOf = [&area](const Layer& layer) {
+    return Rect::At(layer.placement.origin, layer.element->size_).Intersection(layer.placement.clip).Intersection(area);
   };
+  // Whatever lies behind a layer that covers the whole area is neither rendered nor painted.
+  const auto hidesAll = [&](const Layer& layer) { return Hides(layer) && boundsOf(layer).Contains(area); };
   auto first = std::find_if(layers_.rbegin(), layers_.rend(), hidesAll).base();
   if (first != layers_.begin()) {
     --first;
@@ -244,10 +249,32 @@ void ElementPainter::Paint(SkCanvas& canvas, Image& target, const Rect& area) {
     canvas.drawRect(ToSkRect(area), eraser);
   }
 
-  for (auto layer = first; layer != layers_.end(); ++layer) {
-    if (layer->element->blurBackground_ && target.IsOpaque()) BoxBlur(target, kBackgroundBlurRadius);
-    layer->placement.clip = layer->placement.clip.Intersection(area);
-    PaintLayer(canvas, *layer);
+  // Nor is what an opaque layer in front covers in part: each layer gets the region that nothing in front of it hides.
+  // A blurred background is made of everything behind it, so what lies behind one is painted whole.
+  const size_t count = layers_.end() - first;
+  std::vector<SkRegion> shownParts(count);
+  SkRegion hidden;
+  for (size_t index = count; index-- > 0;) {
+    const Layer& layer = first[index];
+    const Rect reach = layer.placement.clip.Intersection(area);
+    SkRegion& shown = shownParts[index];
+    shown.setRect(ToSkIRect(reach));
+    if (!hidden.isEmpty()) shown.op(hidden, SkRegion::kDifference_Op);
+    if (layer.element->blurBackground_) {
+      hidden.setEmpty();
+    } else if (Hides(layer)) {
+      hidden.op(ToSkIRect(boundsOf(layer)), SkRegion::kUnion_Op);
+    }
+  }
+
+  for (size_t index = 0; index < count; ++index) {
+    Layer& layer = first[index];
+    if (layer.element->blurBackground_ && target.IsOpaque()) BoxBlur(target, kBackgroundBlurRadius);
+    for (SkRegion::Iterator part(shownParts[index]); !part.done(); part.next()) {
+      const SkIRect& rect = part.rect();
+      layer.placement.clip = {rect.left(), rect.top(), rect.right(), rect.bottom()};
+      PaintLayer(canvas, layer);
+    }
   }
 }
 
@@ -275,7 +302,7 @@ void ElementPainter::PaintLayer(SkCanvas& canvas, const Layer& layer) {
 }
 
 void ElementPainter::PaintDirty(CElement& desktop, Image& screen, const std::vector<Rect>& areas) {
-  const std::unique_ptr<SkCanvas> canvas = MakeSkCanvas(screen);
+  const SkCanvasPointer canvas = MakeSkCanvas(screen);
   ElementPainter painter(Rect::Of(screen.GetSize()));
   for (const Rect& area : areas) {
     painter.layers_.clear();

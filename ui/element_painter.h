@@ -47,6 +47,8 @@ class ElementPainter {
 
   static bool IsComposed(const CElement& element) { return element.rotation_ != 0 || element.directImage_; }
   static bool IsOpaque(const CElement& element);
+  // Whether the layer hides whatever lies behind it.
+  static bool Hides(const Layer& layer);
   static bool HasPicture(const CElement& element);
   static Rect InkOf(const CElement& element);
   static Rect FlatExtent(const CElement& element);

@@ -8,6 +8,7 @@
 #include "include/core/SkFontMgr.h"
 #include "include/core/SkFontTypes.h"
 #include "include/core/SkGraphics.h"
+#include "include/core/SkPaint.h"
 #include "include/core/SkTypeface.h"
 #include "include/ports/SkFontMgr_empty.h"
 #include "uefi/firmware_volume.h"
@@ -16,6 +17,8 @@
 
 namespace ui {
 namespace {
+
+constexpr SkColor kMeasuringColor = SK_ColorWHITE;
 
 constexpr Guid kFontFiles[] = {
     "10131007-9EDD-469F-A07A-6D875C1FF85F"_guid,
@@ -78,7 +81,13 @@ Font::Glyph Font::GetGlyph(char32_t character) {
 
 Font::Glyph Font::LoadGlyph(char32_t character) const {
   const SkGlyphID id = font_->unicharToGlyph(static_cast<SkUnichar>(character));
-  return {id, static_cast<int16_t>(std::max(SkScalarRoundToInt(font_->getWidth(id)), 0))};
+  // A glyph is as wide in every colour. Skia keeps glyphs apart by the colour they are drawn in, so measuring in the
+  // colour of most text makes those glyphs once, for the measure and the drawing both.
+  SkPaint measuring;
+  measuring.setColor(kMeasuringColor);
+  SkScalar width = 0;
+  font_->getWidthsBounds({&id, 1}, {&width, 1}, {}, &measuring);
+  return {id, static_cast<int16_t>(std::max(SkScalarRoundToInt(width), 0))};
 }
 
 void LoadFontResources() {

@@ -13,6 +13,8 @@ class RefCounted {
   RefCounted& operator=(const RefCounted&) = delete;
 
   void AddRef() const { ++references_; }
+  // Whether more than one reference holds the object.
+  bool IsShared() const { return references_ > 1; }
   void Release() const {
     if (--references_ != 0) return;
     // A destructor may hold passing references to its own object; they must not delete it a second time.

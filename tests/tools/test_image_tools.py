@@ -1,5 +1,6 @@
 """The build must refuse what would only fail on the board."""
 
+import io
 import random
 import subprocess
 import sys
@@ -50,6 +51,29 @@ def test_an_animation_has_a_different_picture_for_each_id(tmp_path):
     (tmp_path / "source/10-12_bar.svg").write_text(SQUARE)
     compile_pictures.write_archive(tmp_path / "source", tmp_path / "pictures.bin")
     assert len({(tmp_path / f"{number}.png").read_bytes() for number in (10, 11, 12)}) == 3
+
+
+def test_an_opaque_picture_is_stored_as_a_bitmap_of_the_same_pixels(tmp_path):
+    from PIL import Image
+
+    (tmp_path / "source").mkdir()
+    (tmp_path / "source/5_opaque.svg").write_text(
+        '<svg xmlns="http://www.w3.org/2000/svg" width="7" height="3"><rect width="7" height="3" fill="#123456"/>'
+        '<rect x="2" width="3" height="2" fill="#fedcba"/></svg>')
+    (tmp_path / "source/6_translucent.svg").write_text(SQUARE.replace("$frame", "2"))
+    compile_pictures.write_archive(tmp_path / "source", tmp_path / "pictures.bin")
+    archive = (tmp_path / "pictures.bin").read_bytes()
+    signature, count = compile_pictures.ARCHIVE_HEADER.unpack_from(archive)
+    stored = {}
+    for index in range(count):
+        offset = compile_pictures.ARCHIVE_HEADER.size + index * compile_pictures.ARCHIVE_ENTRY.size
+        number, start, size = compile_pictures.ARCHIVE_ENTRY.unpack_from(archive, offset)
+        stored[number] = archive[start:start + size]
+    assert signature == compile_pictures.ARCHIVE_SIGNATURE and set(stored) == {5, 6}
+    assert stored[5][:2] == b"BM" and stored[6] == (tmp_path / "6.png").read_bytes()
+    with Image.open(io.BytesIO(stored[5])) as bitmap, Image.open(tmp_path / "5.png") as drawn:
+        assert bitmap.size == (7, 3)
+        assert list(bitmap.convert("RGBA").getdata()) == list(drawn.convert("RGBA").getdata())
 
 
 def test_a_template_without_keys_gives_no_default_keys(tmp_path):

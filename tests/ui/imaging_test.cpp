@@ -99,6 +99,29 @@ TEST_F(ImagingTest, CachesByFileAndIdAndRetriesFailures) {
   EXPECT_THAT(imageFiles.framesAsked, testing::ElementsAre(5, 29, 5));
 }
 
+TEST_F(ImagingTest, APictureOfTheImageFileHasItsSizeAtOnceAndItsPixelsWhenAsked) {
+  const Bytes whole = Sample(".png");
+  // Past its header, whose size it keeps, a damaged picture shows nothing.
+  imageFiles.Put(kFile, 500, whole);
+  imageFiles.Put(kFile, 501, Bytes(whole.begin(), whole.begin() + whole.size() / 2));
+  const Ref<Image> sample = GetImageByResource({kFile, 500});
+  const Ref<Image> damaged = GetImageByResource({kFile, 501});
+  EXPECT_EQ(sample->GetSize(), kSampleSize);
+  EXPECT_EQ(damaged->GetSize(), kSampleSize);
+  EXPECT_FALSE(damaged->IsOpaque());
+  EXPECT_TRUE(damaged->GetInk().IsEmpty());
+  EXPECT_TRUE(std::all_of(damaged->Pixels(), damaged->Pixels() + damaged->PixelCount(),
+                          [](uint32_t pixel) { return pixel == kTransparent; }));
+
+  // A picture still held when the cache forgets it is read while its file is there.
+  imageFiles.Put(kFile, 502, whole);
+  const Ref<Image> held = GetImageByResource({kFile, 502});
+  ClearImageCache();
+  imageFiles.Put(kFile, 502, Dot(kBlue));
+  ExpectNear(held->Pixels()[0], kRed);
+  EXPECT_TRUE(held->IsOpaque());
+}
+
 TEST_F(ImagingTest, SearchesTheOwnVolumeThenTheNamedOneThenAll) {
   fake::Volume first(fake::Volume::UsbPath(0)), second(fake::Volume::UsbPath(1)), own(fake::Volume::UsbPath(2));
   ProtocolOn<efi::LoadedImage>(ImageHandle())->deviceHandle = own.handle();

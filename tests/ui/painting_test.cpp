@@ -6,6 +6,7 @@
 #include "ui/dirty_region.h"
 #include "ui/redraw_manager.h"
 #include "ui/screen_scale.h"
+#include "ui/skia_bridge.h"
 #include "ui/styled_control.h"
 
 namespace ui {
@@ -234,6 +235,57 @@ TEST_F(PaintingTest, ColorMatrixScaleAndKeptContent) {
   EXPECT_EQ(Painted({19, 19}), kRed);
 }
 
+TEST_F(PaintingTest, OnlyWhatIsWhollyOpaqueHidesWhatLiesBehindIt) {
+  struct Front {
+    const char* what;
+    Color background;
+    uint8_t alpha;
+    bool hides;
+  };
+  const Front kFronts[] = {
+      {"opaque", kRed, kOpaque, true},
+      {"faded", kRed, 128, false},
+      {"a translucent colour", WithAlpha(kRed, 128), kOpaque, false},
+  };
+  for (const Front& front : kFronts) {
+    OpenDesktop();
+    // The back shows around the front on three sides, so what is left of it is not one rectangle.
+    Place(Root().AddChild(), {100, 100, 300, 300}, kGreen);
+    Place(Root().AddChild(), {150, 0, 250, 250}, front.background).SetAlpha(front.alpha);
+    const Color middle = Painted({200, 200});
+    if (front.hides) {
+      EXPECT_EQ(middle, kRed);
+    } else {
+      EXPECT_NE(middle & kGreen & 0xffffff, 0u) << front.what << ": the back shows through";
+    }
+    for (const Point beside : {Point{120, 200}, {280, 200}, {200, 280}, {120, 120}}) {
+      EXPECT_EQ(ColorAt(beside), kGreen) << front.what;
+    }
+  }
+}
+
+TEST_F(PaintingTest, AStoredPictureIsReadWhenItIsFirstShown) {
+  int reads = 0;
+  const Ref<Image> picture = Image::Later({4, 4}, [&reads](const Image& image) {
+    ++reads;
+    return PixmapOf(image).erase(kGreen);
+  });
+  CElement& panel = Place(Root().AddChild(), {0, 0, 100, 100});
+  CElement& view = Place(panel.AddChild(), {10, 10, 50, 50});
+  view.SetImage(picture);
+  view.SetShowPicture(true);
+  panel.SetVisible(false);
+  EXPECT_EQ(Painted({20, 20}), kBlack);
+  EXPECT_EQ(picture->GetSize(), (Size{4, 4}));
+  EXPECT_EQ(reads, 0);
+
+  panel.SetVisible(true);
+  EXPECT_EQ(Painted({20, 20}), kGreen);
+  view.SetX(12);
+  EXPECT_EQ(Painted({20, 20}), kGreen);
+  EXPECT_EQ(reads, 1);
+}
+
 TEST_F(PaintingTest, ABlurredBackgroundIsBlurredOnceAndGoesWithItsElement) {
   firmware.display.Offer({{200, 100}});
   OpenDesktop();
@@ -247,6 +299,18 @@ TEST_F(PaintingTest, ABlurredBackgroundIsBlurredOnceAndGoesWithItsElement) {
   EXPECT_EQ(Painted({150, 19}), kRed);
   dialog.SetVisible(false);
   EXPECT_EQ(Painted({50, 50}), kBlack);
+}
+
+TEST_F(PaintingTest, ABlurReadsWhatLiesBehindItEvenWhereAnOpaqueElementInFrontHidesIt) {
+  firmware.display.Offer({{200, 100}});
+  OpenDesktop();
+  Place(Root().AddChild(), {0, 0, 50, 100}, kWhite);
+  CElement& dialog = Place(Root().AddChild(), {150, 0, 200, 20}, kRed);
+  Place(Root().AddChild(), {30, 0, 50, 100}, kBlue);
+  Settle();
+  dialog.SetBlurBackground(true);
+  EXPECT_EQ(Painted({40, 50}), kBlue);
+  EXPECT_EQ(Painted({50, 50}), 0xff797979) << "the 10 white pixels under the blue one are blurred too";
 }
 
 TEST_F(PaintingTest, AStyledFrameHasFillBorderAndAGlowOnlyOutside) {

@@ -1,6 +1,8 @@
 #include "ui/text_label.h"
 
+#include "include/core/SkFont.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/font.h"
 
 namespace ui {
 namespace {
@@ -186,6 +188,15 @@ TEST_F(TextLabelTest, TheFontHasEveryScript) {
       for (const char16_t character : sample) EXPECT_NE(GetFont(size)->GetGlyph(character).id, 0) << int{character};
       AddLabel(Rect::At({10, y}, {1000, size + 6}), sample).SetFontSize(size);
       y += size + 8;
+    }
+  }
+  // Glyphs are measured in the colour most text is drawn in; the widths are those of the font in no colour at all.
+  for (const int size : {12, 14, 15, 16, 32}) {
+    for (const std::u16string_view sample : kSamples) {
+      for (const char16_t character : sample) {
+        const Font::Glyph glyph = GetFont(size)->GetGlyph(character);
+        EXPECT_EQ(glyph.advance, SkScalarRoundToInt(GetFont(size)->Skia().getWidth(glyph.id))) << int{character};
+      }
     }
   }
   GetHintBox().Show({900, 700}, 200, u"A hint that is long enough to take two lines");

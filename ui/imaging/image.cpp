@@ -62,13 +62,20 @@ SkSamplingOptions SamplingFor(Size from, Size to) {
   return {SkFilterMode::kLinear, shrinksMuch ? SkMipmapMode::kNearest : SkMipmapMode::kNone};
 }
 
+bool IsReasonable(Size size) {
+  return !size.IsEmpty() && size.width <= kLongestSide && size.height <= kLongestSide &&
+         size_t(size.width) * size.height <= kMostPixels;
+}
+
 }  // namespace
 
+Result<Buffer> Image::TakePixels(Size size) {
+  return ModuleState<SpareMemory>().Take(size_t(size.width) * size.height * sizeof(uint32_t));
+}
+
 Ref<Image> Image::Create(Size size) {
-  if (size.IsEmpty() || size.width > kLongestSide || size.height > kLongestSide) return nullptr;
-  const size_t count = size_t(size.width) * size.height;
-  if (count > kMostPixels) return nullptr;
-  Result<Buffer> pixels = ModuleState<SpareMemory>().Take(count * sizeof(uint32_t));
+  if (!IsReasonable(size)) return nullptr;
+  Result<Buffer> pixels = TakePixels(size);
   if (!pixels) return nullptr;
 
   Ref<Image> image = MakeRef<Image>();
@@ -77,11 +84,33 @@ Ref<Image> Image::Create(Size size) {
   return image;
 }
 
+Ref<Image> Image::Later(Size size, std::function<bool(const Image&)> decode) {
+  if (!IsReasonable(size)) return nullptr;
+  Ref<Image> image = MakeRef<Image>();
+  image->size_ = size;
+  image->decode_ = std::move(decode);
+  return image;
+}
+
+void Image::Decode() const {
+  const std::function<bool(const Image&)> decode = std::exchange(decode_, nullptr);
+  Result<Buffer> pixels = TakePixels(size_);
+  if (!pixels) {
+    size_ = {};
+    return;
+  }
+  pixels_ = std::move(*pixels);
+  if (!decode(*this)) std::memset(pixels_.data(), 0, pixels_.size());
+  FindOpacity();
+}
+
 Image::~Image() { ModuleState<SpareMemory>().Keep(std::move(pixels_)); }
 
 void Image::FreeSpareMemory() { ModuleState<SpareMemory>().Free(); }
 
-void Image::DetectOpacity() {
+void Image::DetectOpacity() { FindOpacity(); }
+
+void Image::FindOpacity() const {
   const uint32_t* pixels = std::as_const(*this).Pixels();
   opaque_ = std::all_of(pixels, pixels + PixelCount(), [](uint32_t pixel) { return AlphaOf(pixel) == kOpaque; });
   if (opaque_) {

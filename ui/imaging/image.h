@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,15 @@ class Image final : public RefCounted {
   Image() = default;
   // All transparent. Null for an empty or absurd size, and when memory runs out.
   static Ref<Image> Create(Size size);
+  // A stored picture whose pixels are read when they are first needed, so that one never shown is never decoded.
+  // `decode` gets the picture all transparent, fills its pixels (PixmapOf) and tells whether it could; what it reads
+  // from must last until then, or until Settle. A picture that cannot be read stays transparent, and one without memory
+  // for its pixels is empty.
+  static Ref<Image> Later(Size size, std::function<bool(const Image&)> decode);
+  // Reads the pixels of a picture made by Later now.
+  void Settle() const {
+    if (decode_) Decode();
+  }
   ~Image() override;
 
   // Gives back to the firmware the memory of destroyed pictures, some of which is kept for new ones.
@@ -46,29 +56,48 @@ class Image final : public RefCounted {
 
   // Whoever asks for the pixels to change them makes the ink unknown again.
   uint32_t* Pixels() {
+    Settle();
     ink_.reset();
     return reinterpret_cast<uint32_t*>(pixels_.data());
   }
-  const uint32_t* Pixels() const { return reinterpret_cast<const uint32_t*>(pixels_.data()); }
+  const uint32_t* Pixels() const {
+    Settle();
+    return reinterpret_cast<const uint32_t*>(pixels_.data());
+  }
   size_t PixelCount() const { return size_t(size_.width) * size_.height; }
 
   // An opaque picture is copied, not blended, and hides what lies behind it.
-  bool IsOpaque() const { return opaque_; }
-  void SetOpaque(bool opaque) { opaque_ = opaque; }
+  bool IsOpaque() const {
+    Settle();
+    return opaque_;
+  }
+  void SetOpaque(bool opaque) {
+    Settle();
+    opaque_ = opaque;
+  }
   // Looks at the pixels for both the opacity and the ink.
   void DetectOpacity();
   // Where the picture is not wholly transparent; all of it until DetectOpacity has looked. A picture that shows a
   // small thing in a large frame repaints just that much of the screen.
-  Rect GetInk() const { return ink_.value_or(Rect::Of(size_)); }
+  Rect GetInk() const {
+    Settle();
+    return ink_.value_or(Rect::Of(size_));
+  }
 
   // The picture at another size; the last few are kept, so its pixels must not change afterwards. Null when empty.
   Ref<const Image> Scaled(Size size) const;
 
  private:
-  Buffer pixels_;
-  Size size_;
-  bool opaque_ = false;
-  std::optional<Rect> ink_;
+  static Result<Buffer> TakePixels(Size size);
+  void Decode() const;
+  void FindOpacity() const;
+
+  // Reading the pixels of a stored picture changes none of what it shows, so a const picture may do it.
+  mutable Buffer pixels_;
+  mutable Size size_;
+  mutable bool opaque_ = false;
+  mutable std::optional<Rect> ink_;
+  mutable std::function<bool(const Image&)> decode_;
   mutable std::vector<Ref<const Image>> scaled_;
 };
 

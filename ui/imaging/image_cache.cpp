@@ -44,6 +44,8 @@ class ImageTable {
   void Clear() {
     while (Entry* entry = entries_) {
       HASH_DELETE(handle, entries_, entry);
+      // A picture held elsewhere may yet be shown, after its file has closed.
+      if (entry->image->IsShared()) entry->image->Settle();
       delete entry;
     }
   }
@@ -102,7 +104,8 @@ Result<Ref<Image>> LoadImageFromImageService(const ImageSource& source) {
   TRY(frame ? service->GetFrame(&source.file, source.id, kAnimationFrameCount, *frame, &data, &size)
             : service->GetImage(&source.file, source.id, &data, &size));
   if (!data) return Status::NotFound;
-  return DecodeImage(ByteSpanAt(data, size));
+  // The file's pictures stay where they are while it is open, which it is until the cache is cleared.
+  return DecodeImageLater(ByteSpanAt(data, size));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Pictures are decoded once and shared. A picture that cannot be loaded comes back as the placeholder, which has
-// size 0 and draws nothing, and is tried again at the next request. The result is never null.
+// Pictures are decoded once and shared; those of an image file only once their pixels are needed. A picture that cannot
+// be loaded comes back as the placeholder, which has size 0 and draws nothing, and is tried again at the next request.
+// The result is never null.
 #pragma once
 
 #include <string_view>

@@ -17,18 +17,34 @@ class SkiaImageDecoder final : public ImageDecoder {
   bool Recognizes(ByteSpan file) const override { return format_.isFormat(file.data(), file.size()); }
 
   Result<Ref<Image>> Decode(ByteSpan file) const override {
-    SkCodec::Result result;
-    const std::unique_ptr<SkCodec> codec =
-        format_.makeFromStream(SkMemoryStream::MakeDirect(file.data(), file.size()), &result, nullptr);
+    const std::unique_ptr<SkCodec> codec = Open(file);
     if (!codec) return Status::InvalidParameter;
-    const Ref<Image> image = Image::Create({codec->dimensions().width(), codec->dimensions().height()});
+    const Ref<Image> image = Image::Create(SizeOf(*codec));
     if (!image) return Status::OutOfResources;
     if (codec->getPixels(PixmapOf(*image)) != SkCodec::kSuccess) return Status::InvalidParameter;
     image->DetectOpacity();
     return image;
   }
 
+  Result<Ref<Image>> DecodeLater(ByteSpan file) const override {
+    std::shared_ptr<SkCodec> codec = Open(file);
+    if (!codec) return Status::InvalidParameter;
+    const Size size = SizeOf(*codec);
+    const Ref<Image> image = Image::Later(size, [codec = std::move(codec)](const Image& image) {
+      return codec->getPixels(PixmapOf(image)) == SkCodec::kSuccess;
+    });
+    if (!image) return Status::OutOfResources;
+    return image;
+  }
+
  private:
+  std::unique_ptr<SkCodec> Open(ByteSpan file) const {
+    SkCodec::Result result;
+    return format_.makeFromStream(SkMemoryStream::MakeDirect(file.data(), file.size()), &result, nullptr);
+  }
+
+  static Size SizeOf(const SkCodec& codec) { return {codec.dimensions().width(), codec.dimensions().height()}; }
+
   SkCodecs::Decoder format_;
 };
 
@@ -50,6 +66,12 @@ Result<Ref<Image>> DecodeImage(ByteSpan file) {
   const ImageDecoder* decoder = FindImageDecoder(file);
   if (!decoder) return Status::Unsupported;
   return decoder->Decode(file);
+}
+
+Result<Ref<Image>> DecodeImageLater(ByteSpan file) {
+  const ImageDecoder* decoder = FindImageDecoder(file);
+  if (!decoder) return Status::Unsupported;
+  return decoder->DecodeLater(file);
 }
 
 }  // namespace ui
