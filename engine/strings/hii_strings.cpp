@@ -101,12 +101,13 @@ std::vector<std::string> LanguagesToWrite(efi::HiiHandle handle) {
   return chosen.empty() ? supported : chosen;
 }
 
-// Returns the first language that refused, or null.
+// Returns the first language that refused, or null. The language in which the string was just created, if any, has
+// it already.
 const std::string* WriteInEach(efi::HiiHandle handle, efi::StringId id, const std::vector<std::string>& languages,
-                               std::u16string_view text) {
+                               std::u16string_view text, const std::string* created = nullptr) {
   const std::string* refused = nullptr;
   for (const std::string& language : languages) {
-    if (!WriteString(handle, id, language, text) && !refused) refused = &language;
+    if (&language != created && !WriteString(handle, id, language, text) && !refused) refused = &language;
   }
   return refused;
 }
@@ -174,7 +175,7 @@ efi::StringId NewStringInAllLanguages(efi::HiiHandle handle, std::u16string_view
     const auto created = WriteString(handle, kNewString, *numbering, text);
     if (!created) break;
     id = *created;
-    numbering = WriteInEach(handle, id, languages, text);
+    numbering = WriteInEach(handle, id, languages, text, numbering);
   }
   return id;
 }
@@ -187,6 +188,19 @@ efi::StringId SetStringInAllLanguages(efi::HiiHandle handle, efi::StringId id, s
 
 void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id) {
   if (id != kNewString) WriteInEach(handle, id, LanguagesToWrite(handle), {});
+}
+
+bool HoldsInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {
+  handle = Resolve(handle);
+  const std::vector<std::string> supported = GetSupportedLanguages(handle);
+  if (!handle || id == 0 || id == kNoString || supported.empty()) return false;
+  std::vector<std::string> languages = LanguagesToWrite(handle);
+  std::string first = FirstLanguage(supported, CurrentLanguage());
+  if (std::ranges::find(languages, first) == languages.end()) languages.push_back(std::move(first));
+  return std::ranges::all_of(languages, [&](const std::string& language) {
+    const Result<std::u16string> held = ReadString(handle, id, language.c_str());
+    return held && *held == text;
+  });
 }
 
 Result<efi::StringId> SetStringInPackageLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {

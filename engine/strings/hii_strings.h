@@ -50,6 +50,9 @@ efi::StringId NewStringInAllLanguages(efi::HiiHandle handle, std::u16string_view
 // Returns the id that it was given, unless that was kNewString or kNoString.
 efi::StringId SetStringInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text);
 void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id);
+// Whether the string reads so in each of those languages and in the one that FindHiiString reads first, without a
+// fallback to another.
+bool HoldsInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text);
 
 // Writes in every language of the package, whether the platform offers it or not, and stops at the first failure.
 Result<efi::StringId> SetStringInPackageLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text);

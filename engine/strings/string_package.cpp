@@ -131,8 +131,9 @@ Result<Buffer> ExportPackageList(efi::HiiHandle handle) {
   size_t size = 0;
   const Status probe = database->ExportPackageLists(database, handle, &size, nullptr);
   if (probe != Status::BufferTooSmall) return probe;
-  Buffer list = TRY(Buffer::Allocate(size));
+  Buffer list = TRY(Buffer::AllocateUnwritten(size));
   TRY(database->ExportPackageLists(database, handle, &size, list.data()));
+  list.Truncate(size);
   return list;
 }
 

@@ -117,10 +117,17 @@ Result<PoolPtr<char16_t>> AskForValue(const forms::VariableRecord& variable, siz
 
 }  // namespace
 
-Result<std::u16string> BuildConfigHeaderForVariable(const forms::VariableRecord& variable) {
-  const DevicePath path = TRY(DevicePath::Of(TRY(FindPackageListDriver(variable.owner))));
+Result<DevicePath> ConfigPathOfVariable(const forms::VariableRecord& variable) {
+  return DevicePath::Of(TRY(FindPackageListDriver(variable.owner)));
+}
+
+std::u16string BuildConfigHeader(const forms::VariableRecord& variable, const DevicePath& path) {
   return u"GUID=" + BytesToLowerHexText(BytesOf(variable.guid)) + u"&NAME=" + WideNameToHexText(variable.name) +
          u"&PATH=" + BytesToLowerHexText(path.bytes());
+}
+
+Result<std::u16string> BuildConfigHeaderForVariable(const forms::VariableRecord& variable) {
+  return BuildConfigHeader(variable, TRY(ConfigPathOfVariable(variable)));
 }
 
 void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width) {

@@ -5,11 +5,15 @@
 #include <string_view>
 
 #include "engine/variables/variable_index.h"
+#include "uefi/device_path.h"
 
 namespace engine {
 
 // "GUID=...&NAME=...&PATH=...", with the device path of the driver whose formset owns the variable.
 Result<std::u16string> BuildConfigHeaderForVariable(const forms::VariableRecord& variable);
+// The two halves of it: the device path that the header names, and the header for that path.
+Result<DevicePath> ConfigPathOfVariable(const forms::VariableRecord& variable);
+std::u16string BuildConfigHeader(const forms::VariableRecord& variable, const DevicePath& path);
 
 void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width);
 

@@ -1,6 +1,7 @@
 #include "forms/browser/form_browser.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/boot/boot_options.h"
 #include "engine/post/boot_console.h"
@@ -63,8 +64,9 @@ Status EFIAPI SendForm(efi::FormBrowser2*, const efi::HiiHandle* handles, size_t
 // Two instances of a driver declare the same variable; the one that is being called means its own.
 Result<VariableIndex> FindBrowserVariable(const Guid& guid, const char16_t* name, efi::HiiHandle caller) {
   Result<VariableIndex> found = Status::NotFound;
-  for (VariableIndex index = 0; name && index < Tables().variables.size(); ++index) {
-    const VariableRecord& variable = Tables().variables[index];
+  const auto& variables = Tables().variables;
+  for (VariableIndex index = 0; name && index < variables.size(); ++index) {
+    const VariableRecord& variable = variables[index];
     if (variable.kind != VariableKind::Buffer || variable.guid != guid || variable.name != name) continue;
     if (caller && variable.owner == caller) return index;
     found = index;
@@ -80,11 +82,34 @@ Result<Buffer> CopyWorkingVariable(VariableIndex index, const VariableRecord& va
   return copy;
 }
 
+// The routing's answer follows from the request and the block alone, and a driver asks for the same store in one
+// callback after another while nothing changes it. Such a request is answered with the text that the routing gave.
+struct BrowserAnswer {
+  Guid guid;
+  std::u16string name;
+  uint16_t size = 0;
+  Buffer path;
+  Buffer block;
+  std::u16string text;
+
+  bool Answers(const VariableRecord& variable, ByteSpan pathAsked, ByteSpan value) const {
+    return guid == variable.guid && name == variable.name && size == variable.size &&
+           std::ranges::equal(path.span(), pathAsked) && std::ranges::equal(block.span(), value);
+  }
+};
+
+using BrowserAnswers = std::map<VariableIndex, BrowserAnswer>;
+
 // The variable as a configuration, without its header.
-Result<std::u16string> BlockToConfigForBrowser(const VariableRecord& variable, ByteSpan value) {
+Result<std::u16string> BlockToConfigForBrowser(VariableIndex index, const VariableRecord& variable, ByteSpan value) {
   auto* routing = Locate<efi::HiiConfigRouting>();
   if (!routing) return Status::NotFound;
-  std::u16string request = TRY(engine::BuildConfigHeaderForVariable(variable));
+  const DevicePath path = TRY(engine::ConfigPathOfVariable(variable));
+  BrowserAnswers& answers = ModuleState<BrowserAnswers>();
+  const auto known = answers.find(index);
+  if (known != answers.end() && known->second.Answers(variable, path.bytes(), value)) return known->second.text;
+
+  std::u16string request = engine::BuildConfigHeader(variable, path);
   const size_t bodyStart = request.size() + 1;
   engine::AppendOffsetWidth(request, 0, variable.size);
 
@@ -94,7 +119,13 @@ Result<std::u16string> BlockToConfigForBrowser(const VariableRecord& variable, B
   const PoolPtr<char16_t> owner(results);
   const std::u16string_view configuration = results ? results : u"";
   if (configuration.size() < bodyStart) return Status::NotFound;
-  return std::u16string(configuration.substr(bodyStart));
+  std::u16string text(configuration.substr(bodyStart));
+  // Short of memory, the next request goes to the routing again.
+  Result<Buffer> pathCopy = Buffer::Copy(path.bytes()), block = Buffer::Copy(value);
+  answers.erase(index);
+  if (pathCopy && block)
+    answers[index] = {variable.guid, variable.name, variable.size, *std::move(pathCopy), *std::move(block), text};
+  return text;
 }
 
 Status ReturnText(const std::u16string& text, char16_t* results, size_t& size) {
@@ -133,7 +164,7 @@ Status EFIAPI BrowserCallback(efi::FormBrowser2*, size_t* size, char16_t* result
 
   Buffer value = TRY(CopyWorkingVariable(*index, *variable));
   if (!retrieve) return ApplyBrowserResults(*index, value.span(), results);
-  return ReturnText(TRY(BlockToConfigForBrowser(*variable, value)), results, *size);
+  return ReturnText(TRY(BlockToConfigForBrowser(*index, *variable, value)), results, *size);
 }
 
 struct FormBrowser {
@@ -143,6 +174,8 @@ struct FormBrowser {
 }  // namespace
 
 efi::FormBrowser2& FormBrowser2Interface() { return ModuleState<FormBrowser>().interface; }
+
+void ForgetBrowserAnswers() { ModuleState<BrowserAnswers>().clear(); }
 
 void UninstallFormBrowser2() {
   const std::vector<efi::Handle> handles = HandlesWith(efi::FormBrowser2::kGuid);

@@ -12,4 +12,7 @@ efi::FormBrowser2& FormBrowser2Interface();
 // Removes the form browser that another driver has installed, if there is one.
 void UninstallFormBrowser2();
 
+// Drops the stores' texts kept for the drivers' next requests, with the working copy that they were made from.
+void ForgetBrowserAnswers();
+
 }  // namespace forms

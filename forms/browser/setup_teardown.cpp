@@ -2,6 +2,7 @@
 
 #include "engine/text/text_screen.h"
 #include "engine/variables/variables.h"
+#include "forms/browser/form_browser.h"
 #include "forms/ifr/hii_parse.h"
 #include "forms/values/question_callbacks.h"
 
@@ -10,6 +11,7 @@ namespace forms {
 void FreeSetupDataAndResetConsole() {
   RunFormCallbacksForAllPages(CallbackReason::FormClose);
   engine::FreeWorkingVariables();
+  ForgetBrowserAnswers();
   FreeFormTables();
 
   efi::SimpleTextOutput* out = SystemTable().conOut;

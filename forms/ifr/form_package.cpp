@@ -116,14 +116,14 @@ Result<FormPackage::Shared> ExportFormPackage(efi::HiiHandle handle) {
   return Status::NotFound;
 }
 
-std::vector<efi::HiiHandle> ListHiiHandles() {
+std::vector<efi::HiiHandle> ListHiiHandles(efi::PackageType type) {
   auto* database = Locate<efi::HiiDatabase>();
   if (!database) return {};
 
   size_t size = 0;
-  database->ListPackageLists(database, efi::PackageType::All, nullptr, &size, nullptr);
+  database->ListPackageLists(database, type, nullptr, &size, nullptr);
   std::vector<efi::HiiHandle> handles(size / sizeof(efi::HiiHandle));
-  if (Failed(database->ListPackageLists(database, efi::PackageType::All, nullptr, &size, handles.data()))) return {};
+  if (Failed(database->ListPackageLists(database, type, nullptr, &size, handles.data()))) return {};
   return handles;
 }
 

@@ -33,8 +33,8 @@ class FormPackage {
 // The first form package of the package list; NotFound when it has none.
 Result<FormPackage::Shared> ExportFormPackage(efi::HiiHandle handle);
 
-// Every package list in the HII database.
-std::vector<efi::HiiHandle> ListHiiHandles();
+// Every package list in the HII database, or those that hold a package of that type.
+std::vector<efi::HiiHandle> ListHiiHandles(efi::PackageType type = efi::PackageType::All);
 
 // The GUID, class and subclass that a FORM_SET op and its scope declare.
 FormSetGuidRecord ReadFormSetClass(IfrOp formSet);

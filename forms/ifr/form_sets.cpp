@@ -23,7 +23,11 @@ struct FormSets {
 void PublishDynamicPageCount() {
   const std::vector<FormSetEntry>& entries = FormSetEntries();
   const uint64_t count = std::count_if(entries.begin(), entries.end(), [](auto& entry) { return entry.dynamic; });
-  WriteVariable(kDynamicPageCount, kVolatileBootOnly, BytesOf(count));
+  // A parse that comes after a package update mostly finds the count as it was.
+  uint32_t attributes = 0;
+  const Result<Buffer> stored = ReadVariable(kDynamicPageCount, &attributes);
+  if (!stored || attributes != kVolatileBootOnly || !std::ranges::equal(stored->span(), BytesOf(count)))
+    WriteVariable(kDynamicPageCount, kVolatileBootOnly, BytesOf(count));
   engine::RefreshWorkingVariable(engine::kDynamicPageCountVariable);
 }
 

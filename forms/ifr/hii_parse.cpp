@@ -20,7 +20,8 @@ struct ParseOptions {
 
 Status ExportFormSets() {
   const std::optional<SendFormScope>& scope = CurrentSendFormScope();
-  for (efi::HiiHandle handle : scope ? scope->handles : ListHiiHandles()) {
+  // A list without forms would be exported whole for nothing.
+  for (efi::HiiHandle handle : scope ? scope->handles : ListHiiHandles(efi::PackageType::Forms)) {
     if (FindFormSetEntry(handle)) continue;
     if (AddFormSetEntry(handle).status() == Status::OutOfResources) return Status::OutOfResources;
   }

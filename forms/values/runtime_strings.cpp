@@ -33,15 +33,22 @@ efi::StringId InternString(efi::HiiHandle handle, std::u16string_view text) {
   return interned[std::u16string(text)] = engine::NewStringInAllLanguages(handle, text);
 }
 
-TemporaryString::TemporaryString(efi::HiiHandle handle, std::u16string_view text) : handle_(handle) {
+// An empty text is often sent, and an emptied string is then not written again: reading a string costs the database
+// less than writing it.
+TemporaryString::TemporaryString(efi::HiiHandle handle, std::u16string_view text)
+    : handle_(handle), empty_(text.empty()) {
   const std::optional<efi::StringId> spare = std::exchange(StringsOf(handle).spare, std::nullopt);
-  id_ = spare && StillHolds(handle, *spare, u"") ? engine::SetStringInAllLanguages(handle, *spare, text)
-                                                 : engine::NewStringInAllLanguages(handle, text);
+  if (spare && empty_ && engine::HoldsInAllLanguages(handle, *spare, u"")) {
+    id_ = *spare;
+  } else {
+    id_ = spare && StillHolds(handle, *spare, u"") ? engine::SetStringInAllLanguages(handle, *spare, text)
+                                                   : engine::NewStringInAllLanguages(handle, text);
+  }
 }
 
 TemporaryString::~TemporaryString() {
   if (id_ == engine::kNoString) return;
-  engine::ClearStringInAllLanguages(handle_, id_);
+  if (!empty_ || !engine::HoldsInAllLanguages(handle_, id_, u"")) engine::ClearStringInAllLanguages(handle_, id_);
   StringsOf(handle_).spare = id_;
 }
 

@@ -22,6 +22,7 @@ class TemporaryString {
 
  private:
   efi::HiiHandle handle_;
+  bool empty_;
   efi::StringId id_;
 };
 

@@ -105,7 +105,9 @@ TEST_F(HiiStringsTest, ANewStringReachesTheLanguagesBehindOneThatThePackageLacks
   BuildLanguageTable();
   firmware.hii.PutString(other_, 1, u"Deutsch", "de");
 
+  const size_t writes = firmware.hii.stringWrites;
   const efi::StringId id = NewStringInAllLanguages(other_, u"first");
+  EXPECT_EQ(firmware.hii.stringWrites - writes, 2u) << "once in each of the package's two languages";
   ASSERT_EQ(SetHiiStringForLanguage(other_, id, "en-US", u"second"), id);
   EXPECT_EQ(GetHiiString(other_, id, "de-DE"), u"first");
   EXPECT_EQ(GetHiiString(other_, id, "en-US"), u"second");

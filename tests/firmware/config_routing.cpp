@@ -76,7 +76,7 @@ Status ConfigRouting::ExtractConfig(const char16_t* request, const char16_t** pr
     return access->ExtractConfig(access, request, progress, results);
   }
   const Buffer block = TRY(ReadVariable(VariableOf(fields).id()));
-  return BlockToConfig(request, block.data(), block.size(), results, progress);
+  return Convert(request, block.data(), block.size(), results, progress);
 }
 
 Status ConfigRouting::RouteConfig(const char16_t* configuration, const char16_t** progress) {
@@ -96,6 +96,12 @@ Status ConfigRouting::RouteConfig(const char16_t* configuration, const char16_t*
 
 Status ConfigRouting::BlockToConfig(const char16_t* request, const uint8_t* block, size_t blockSize,
                                     char16_t** configuration, const char16_t** progress) {
+  converted.emplace_back(request);
+  return Convert(request, block, blockSize, configuration, progress);
+}
+
+Status ConfigRouting::Convert(const char16_t* request, const uint8_t* block, size_t blockSize, char16_t** configuration,
+                              const char16_t** progress) {
   constexpr char kDigits[] = "0123456789abcdef";
   *progress = request;
   std::string answer;

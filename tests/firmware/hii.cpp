@@ -199,6 +199,7 @@ Status HiiDatabase::GetPackageListHandle(efi::HiiHandle handle, efi::Handle* dri
 
 Status HiiDatabase::NewString(efi::HiiHandle handle, efi::StringId* id, const char* language, const char16_t*,
                               const char16_t* text, const void*) {
+  ++stringWrites;
   if (!lists_.contains(handle)) return Status::NotFound;
   PackageList& list = lists_.at(handle);
   *id = list.lastStringId + 1;
@@ -220,6 +221,7 @@ Status HiiDatabase::GetString(const char* language, efi::HiiHandle handle, efi::
 
 Status HiiDatabase::SetString(efi::HiiHandle handle, efi::StringId id, const char* language, const char16_t* text,
                               const void*) {
+  ++stringWrites;
   if (id == 0) return Status::InvalidParameter;
   if (!lists_.contains(handle) || !lists_.at(handle).Find(language) || id > lists_.at(handle).lastStringId) {
     return Status::NotFound;

@@ -20,6 +20,8 @@ class HiiDatabase : public Single<HiiDatabase> {
   // The string ids in use, over all handles.
   size_t StringIds() const;
   size_t Notifications() const { return listeners_.size(); }
+  // NewString and SetString calls, in any language.
+  size_t stringWrites = 0;
   std::vector<efi::Handle> Drivers() const;
 
  private:
@@ -79,12 +81,15 @@ class ConfigRouting : public Single<ConfigRouting> {
   // Every request and configuration that came in, in order.
   std::vector<std::u16string> extracted;
   std::vector<std::u16string> routed;
+  std::vector<std::u16string> converted;  // The requests of BlockToConfig.
 
  private:
   Status ExtractConfig(const char16_t* request, const char16_t** progress, char16_t** results);
   Status RouteConfig(const char16_t* configuration, const char16_t** progress);
   Status BlockToConfig(const char16_t* request, const uint8_t* block, size_t blockSize, char16_t** configuration,
                        const char16_t** progress);
+  Status Convert(const char16_t* request, const uint8_t* block, size_t blockSize, char16_t** configuration,
+                 const char16_t** progress);
   Status ConfigToBlock(const char16_t* configuration, uint8_t* block, size_t* blockSize, const char16_t** progress);
 
   efi::HiiConfigRouting protocol_{};

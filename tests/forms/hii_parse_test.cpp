@@ -321,7 +321,9 @@ TEST_F(ParseTest, VersionStringsAreCompletedInEveryLanguageOnce) {
   firmware.variables.Put(engine::kPlatformLangCodes, BytesOf("en-US;de-DE"));
   engine::BuildLanguageTable();
   FormatVersionStrings();
+  const size_t writes = firmware.hii.stringWrites;
   FormatVersionStrings();
+  EXPECT_EQ(firmware.hii.stringWrites, writes) << "completed strings are not written again";
 
   for (const char* language : {"en-US", "de-DE"}) {
     EXPECT_THAT(Narrow(engine::GetHiiString(Str::VersionLine, language)), testing::ContainsRegex("1.00.0001.* 2018"));

@@ -4,6 +4,7 @@
 #include "engine/strings/hii_strings.h"
 #include "forms/browser/form_browser.h"
 #include "forms/browser/setup_screens.h"
+#include "forms/browser/setup_teardown.h"
 #include "forms/values/page_actions.h"
 #include "forms/values/question_values.h"
 #include "tests/forms/recorded_screens.h"
@@ -154,6 +155,42 @@ TEST_F(QuestionCallbacksTest, AReturnedStringIsCutToItsQuestionAndUsesUpNoIds) {
     EXPECT_EQ(engine::GetHiiString(handle, sent), u"");
   }
   EXPECT_EQ(firmware.hii.StringIds(), ids);
+}
+
+// The text lies in the driver's package while it is asked, and is emptied afterwards, whatever the driver did with it;
+// an empty text over a string that is empty already is not written again.
+TEST_F(QuestionCallbacksTest, AStringIsTheDriversWhileItIsAskedAndEmptyAfterwards) {
+  const auto handle = LoadDriver(Form(1, String({.flags = kCallback}, 2)), {0, 0, 0, 0, 0});
+  struct Seen {
+    efi::StringId id;
+    std::u16string text;
+  };
+  std::vector<Seen> seen;
+  std::u16string fill;
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action != BrowserAction::Retrieve) return Status::Success;
+    seen.push_back({call.value.string, engine::GetHiiString(handle, call.value.string)});
+    if (!fill.empty()) engine::SetHiiStringForLanguage(handle, call.value.string, "en-US", fill);
+    return Status::Success;
+  };
+  const auto retrieve = [&] {
+    const size_t writes = firmware.hii.stringWrites;
+    RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+    EXPECT_EQ(engine::GetHiiString(handle, seen.back().id), u"");
+    return firmware.hii.stringWrites - writes;
+  };
+
+  retrieve();
+  EXPECT_EQ(retrieve(), 0u) << "an empty text over an empty string";
+  fill = u"xy";
+  EXPECT_GT(retrieve(), 0u) << "the driver's own text is cleared";
+  fill.clear();
+  ASSERT_EQ(SetQuestionBytes(Control(1), BytesOf(u"ab")), Status::Success);
+  retrieve();
+  EXPECT_THAT(seen, testing::Each(testing::Field(&Seen::id, seen.front().id)));
+  std::vector<std::u16string> texts;
+  for (const Seen& one : seen) texts.push_back(one.text);
+  EXPECT_THAT(texts, ElementsAre(u"", u"", u"", u"ab"));
 }
 
 TEST_F(QuestionCallbacksTest, APasswordIsEncodedExactlyOnce) {
@@ -367,6 +404,50 @@ TEST_F(QuestionCallbacksTest, BrowserCallbackServesOnlyTheBuffersOfADriverThatIs
   };
   RunFormCallbacksForAllPages(CallbackReason::Retrieve);
   EXPECT_EQ(driver.calls.size(), 2u);
+}
+
+// The routing converts a store once for as long as it holds the same bytes; the driver gets the routing's text each
+// time, and the text follows every change, the driver's own included.
+TEST_F(QuestionCallbacksTest, AStoreAskedForAgainGetsTheRoutingsTextAndAChangeIsConvertedAgain) {
+  LoadDriver(Form(1, Numeric({.id = 1, .offset = 0, .flags = kCallback}) +
+                         Numeric({.id = 2, .offset = 1, .flags = kCallback}) +
+                         Numeric({.id = 3, .offset = 2, .flags = kCallback})),
+             {1, 2, 3, 4});
+  const auto& converted = fake::ConfigRouting::current->converted;
+  std::vector<std::u16string> seen;
+  size_t conversions = 0;  // Those made for the driver's requests to the browser.
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action != BrowserAction::Retrieve) return Status::Success;
+    const size_t before = converted.size();
+    seen.push_back(*BrowserData());
+    conversions += converted.size() - before;
+    if (converted.size() > before) EXPECT_TRUE(converted.back().ends_with(u"&OFFSET=0&WIDTH=4"));
+    if (call.question == 2 && seen.size() == 2)
+      EXPECT_EQ(SetBrowserData(u"OFFSET=3&WIDTH=1&VALUE=44"), Status::Success);
+    return Status::Success;
+  };
+  RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+  EXPECT_THAT(seen, ElementsAre(u"OFFSET=0&WIDTH=4&VALUE=04030201", u"OFFSET=0&WIDTH=4&VALUE=04030201",
+                                u"OFFSET=0&WIDTH=4&VALUE=44030201"));
+  EXPECT_EQ(conversions, 2u);
+
+  // Setup's own edit, and the same bytes coming back.
+  for (const uint64_t value : {7, 1}) {
+    seen.clear();
+    ASSERT_EQ(SetQuestionBytes(Control(1), BytesOf(static_cast<uint8_t>(value))), Status::Success);
+    RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+    const std::u16string expected =
+        value == 7 ? u"OFFSET=0&WIDTH=4&VALUE=44030207" : u"OFFSET=0&WIDTH=4&VALUE=44030201";
+    EXPECT_THAT(seen, ElementsAre(expected, expected, expected));
+  }
+  EXPECT_EQ(conversions, 4u);
+
+  // Leaving setup drops the texts with the working copy: the same bytes are converted afresh.
+  FreeSetupDataAndResetConsole();
+  driver.buffer = {1, 2, 3, 0x44};
+  EnterSetup();
+  EXPECT_EQ(conversions, 5u);
+  EXPECT_EQ(seen.back(), u"OFFSET=0&WIDTH=4&VALUE=44030201");
 }
 
 TEST_F(QuestionCallbacksTest, AQuestionWithoutStorageWorksOnTheFirstBufferOfItsOwnFormSet) {
