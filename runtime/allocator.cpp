@@ -1,13 +1,17 @@
 // malloc and new, on boot-services memory.
 //
-// Most blocks are small and short-lived: strings, nodes, shared states. The pool's own bookkeeping would cost more
-// than they do, so blocks of up to kLargestSmallBlock bytes are cut from pieces of memory and, once freed, kept on a
-// list of their size for the next request of that size. Larger blocks come from the pool and go back to it, but for
-// those of kSmallestPageBlock bytes or more, and the pieces: they are whole pages. A platform may clear each pool
+// Most blocks are small and short-lived: strings, nodes, shared states, rows of pixels. A platform may clear each pool
 // block as it hands it out and again when it takes it back, a byte at a time, where pages cost it next to nothing to
-// hand out.
+// hand out. So blocks of up to kLargestCutBlock bytes are cut from pieces of pages and, once freed, kept on a list of
+// their size class for the next request of that class, or of a smaller one, which takes its front. Classes are kGranule
+// apart up to kLargestFineBlock bytes, and four to each doubling above. A piece whose blocks have all been freed goes
+// back to the platform, but for a few kept for the next blocks. Larger blocks are runs of pages of their own and go
+// back once freed.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 #include "runtime/fatal.h"
@@ -16,17 +20,32 @@
 namespace {
 
 constexpr size_t kGranule = alignof(std::max_align_t);
-constexpr size_t kLargestSmallBlock = 1024;
-constexpr size_t kSizeClasses = kLargestSmallBlock / kGranule + 1;
-// Each piece is twice the one before, up to the largest: a small module holds little, and setup asks the pool seldom.
+constexpr size_t kLargestFineBlock = 1024;
+constexpr size_t kFineClasses = kLargestFineBlock / kGranule + 1;
+constexpr int kClassesPerDoublingShift = 2;
+constexpr size_t kClassesPerDoubling = size_t{1} << kClassesPerDoublingShift;
+constexpr size_t kLargestCutBlock = 64 * 1024;
+constexpr size_t kCoarseClasses =
+    kClassesPerDoubling * (std::bit_width(kLargestCutBlock) - std::bit_width(kLargestFineBlock));
+constexpr size_t kSizeClasses = kFineClasses + kCoarseClasses;
+constexpr size_t kClassWordBits = 64;
+// Each piece is twice the one before, up to the largest: a small module holds little, and setup asks for pieces seldom.
 constexpr size_t kFirstPieceSize = 64 * 1024;
-constexpr size_t kLargestPieceSize = 1024 * 1024;
-constexpr size_t kSmallestPageBlock = 16 * 1024;
-// Marks a block header's origin as a run of pages: the address of a pool block, aligned to 8 bytes, never has it.
-constexpr uintptr_t kPagesMark = 1;
+constexpr size_t kLargestPieceSize = 512 * 1024;
+static_assert(kLargestPieceSize >= 2 * kLargestCutBlock);
+// Giving a piece back costs the platform a clearing of it, and a new piece may be needed soon after.
+constexpr size_t kKeptPieces = 4;
 
-// Stands right before every block, because the pool aligns to 8 bytes only and does not tell a block's size. A small
-// block has no origin of its own; a run of pages holds its number of pages in its first word.
+// A block header's origin is a pool block, aligned to 8 bytes; a run of pages with kPagesMark; or a piece, which is
+// page-aligned, with kPieceMark and the block's size class in the bits between.
+constexpr uintptr_t kPagesMark = 1;
+constexpr uintptr_t kPieceMark = 2;
+constexpr int kClassShift = 2;
+constexpr uintptr_t kClassMask = 0x3FF;
+static_assert(kSizeClasses <= kClassMask && (kClassMask << kClassShift) < efi::kPageSize);
+
+// Stands right before every block, because the pool aligns to 8 bytes only and does not tell a block's size. A run of
+// pages holds its number of pages in its first word.
 struct BlockHeader {
   void* origin;
   size_t size;
@@ -35,24 +54,82 @@ static_assert(sizeof(BlockHeader) % kGranule == 0);
 
 BlockHeader& HeaderOf(void* block) { return static_cast<BlockHeader*>(block)[-1]; }
 
+// The first granule of a piece: its number of pages first, as in any run of pages.
+struct Piece {
+  size_t pages;
+  size_t liveBlocks;
+};
+static_assert(sizeof(Piece) <= kGranule);
+
+// The slot of a block is its header and the bytes of its class. A freed block is on the list of its class.
 struct FreeBlock {
   FreeBlock* next;
+  FreeBlock* previous;
 };
 
-struct SmallBlocks {
+struct CutBlocks {
   FreeBlock* freed[kSizeClasses];
-  // What is left of the newest piece.
+  // A bit for each class whose list holds a block.
+  uint64_t held[(kSizeClasses + kClassWordBits - 1) / kClassWordBits];
+  // The newest piece, and what is left of it.
+  Piece* current;
   uint8_t* next;
   uint8_t* end;
   size_t nextPieceSize;
+  // Pieces emptied lately, kept rather than given back; they may have been taken up again since.
+  Piece* kept[kKeptPieces];
 };
 
-SmallBlocks& Small() {
-  static constinit SmallBlocks blocks{};
+CutBlocks& Cut() {
+  static constinit CutBlocks blocks{};
   return blocks;
 }
 
-size_t SizeClassOf(size_t size) { return (std::max<size_t>(size, 1) + kGranule - 1) / kGranule; }
+size_t SizeClassOf(size_t size) {
+  if (size <= kLargestFineBlock) return (std::max<size_t>(size, 1) + kGranule - 1) / kGranule;
+  // Above, the class is the doubling and the quarter of it that the last byte falls in: 1025 to 1280 bytes are the
+  // first class, 57345 to 65536 the last.
+  const size_t last = size - 1;
+  const int doubling = std::bit_width(last) - std::bit_width(kLargestFineBlock);
+  const size_t quarter = (last >> (std::bit_width(last) - 1 - kClassesPerDoublingShift)) & (kClassesPerDoubling - 1);
+  return kFineClasses + doubling * kClassesPerDoubling + quarter;
+}
+
+constexpr size_t ComputeClassBytes(size_t sizeClass) {
+  if (sizeClass < kFineClasses) return sizeClass * kGranule;
+  const size_t coarse = sizeClass - kFineClasses;
+  const size_t doubling = kLargestFineBlock << (coarse / kClassesPerDoubling);
+  return doubling + (coarse % kClassesPerDoubling + 1) * (doubling >> kClassesPerDoublingShift);
+}
+
+// Looked up, since every allocation needs its slot's size.
+constexpr auto kClassBytes = [] {
+  std::array<uint32_t, kSizeClasses> bytes{};
+  for (size_t sizeClass = 0; sizeClass < kSizeClasses; ++sizeClass) bytes[sizeClass] = ComputeClassBytes(sizeClass);
+  return bytes;
+}();
+static_assert(kClassBytes.back() == kLargestCutBlock);
+
+size_t ClassBytes(size_t sizeClass) { return kClassBytes[sizeClass]; }
+
+size_t SlotBytes(size_t sizeClass) { return sizeof(BlockHeader) + ClassBytes(sizeClass); }
+
+// The smallest slot that holds a freed block.
+constexpr size_t kSmallestSlot = sizeof(BlockHeader) + sizeof(FreeBlock);
+
+void* OriginIn(Piece* piece, size_t sizeClass) {
+  return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(piece) | sizeClass << kClassShift | kPieceMark);
+}
+
+bool IsCut(const BlockHeader& header) { return reinterpret_cast<uintptr_t>(header.origin) & kPieceMark; }
+
+Piece* PieceOf(const BlockHeader& header) {
+  return reinterpret_cast<Piece*>(reinterpret_cast<uintptr_t>(header.origin) & ~(efi::kPageSize - 1));
+}
+
+size_t ClassOf(const BlockHeader& header) {
+  return reinterpret_cast<uintptr_t>(header.origin) >> kClassShift & kClassMask;
+}
 
 // Timer events allocate too, and can fire in the middle of an allocation. Nothing in here calls the firmware, which
 // would let interrupts in again.
@@ -84,9 +161,10 @@ void FreePages(void* start) {
   BootServices().FreePages(reinterpret_cast<uintptr_t>(start), *static_cast<size_t*>(start));
 }
 
+// A block that no piece holds: aligned more than a granule, too large, or when no new piece fits.
 void* AllocateLarge(size_t size, size_t alignment) {
   // A run of pages keeps its first granule for its length.
-  const bool pages = size >= kSmallestPageBlock;
+  const bool pages = size > kLargestCutBlock;
   size_t total = 0;
   if (__builtin_add_overflow(size, sizeof(BlockHeader) + alignment - 1 + (pages ? kGranule : 0), &total))
     return nullptr;
@@ -109,54 +187,164 @@ void FreeOrigin(void* origin) {
   BootServices().FreePool(origin);
 }
 
-// Null when a new piece is needed.
-void* TakeSmallBlock(size_t sizeClass, size_t slotSize) {
-  const InterruptsHeld held;
-  SmallBlocks& small = Small();
-  if (FreeBlock* block = small.freed[sizeClass]) {
-    small.freed[sizeClass] = block->next;
-    return block;
-  }
-  if (static_cast<size_t>(small.end - small.next) < slotSize) return nullptr;
-  void* block = small.next + sizeof(BlockHeader);
-  small.next += slotSize;
-  return block;
+void PushFreed(CutBlocks& cut, size_t sizeClass, void* block) {
+  FreeBlock* first = cut.freed[sizeClass];
+  cut.freed[sizeClass] = new (block) FreeBlock{first, nullptr};
+  if (first) first->previous = cut.freed[sizeClass];
+  cut.held[sizeClass / kClassWordBits] |= uint64_t{1} << (sizeClass % kClassWordBits);
 }
 
-// The rest of the previous piece is given up. An event that came in meanwhile may have brought a piece already.
+void Unlink(CutBlocks& cut, size_t sizeClass, FreeBlock* block) {
+  (block->previous ? block->previous->next : cut.freed[sizeClass]) = block->next;
+  if (block->next) block->next->previous = block->previous;
+  if (!cut.freed[sizeClass]) cut.held[sizeClass / kClassWordBits] &= ~(uint64_t{1} << (sizeClass % kClassWordBits));
+}
+
+// The smallest class from `sizeClass` up whose list holds a block, or kSizeClasses.
+size_t HeldClassFrom(const CutBlocks& cut, size_t sizeClass) {
+  for (size_t word = sizeClass / kClassWordBits; word < std::size(cut.held); ++word) {
+    uint64_t bits = cut.held[word];
+    if (word == sizeClass / kClassWordBits) bits &= ~uint64_t{0} << (sizeClass % kClassWordBits);
+    if (bits) return word * kClassWordBits + std::countr_zero(bits);
+  }
+  return kSizeClasses;
+}
+
+// Bytes of a piece that no block uses, behind a slot that was split or at the piece's end, go onto the lists as the
+// largest free blocks that they hold. Slots follow each other to the piece's end, but for a last granule, since a
+// piece is walked slot by slot when it is given back.
+void KeepSpare(CutBlocks& cut, Piece* piece, uint8_t* spare, size_t bytes) {
+  while (bytes >= kSmallestSlot) {
+    size_t sizeClass = SizeClassOf(std::min(bytes - sizeof(BlockHeader), kLargestCutBlock));
+    if (SlotBytes(sizeClass) > bytes) --sizeClass;
+    if (bytes - SlotBytes(sizeClass) == kGranule) --sizeClass;
+    *reinterpret_cast<BlockHeader*>(spare) = {OriginIn(piece, sizeClass), ClassBytes(sizeClass)};
+    PushFreed(cut, sizeClass, spare + sizeof(BlockHeader));
+    spare += SlotBytes(sizeClass);
+    bytes -= SlotBytes(sizeClass);
+  }
+}
+
+// Takes the piece's free blocks off their lists, when none of its blocks is in use.
+void Unlist(CutBlocks& cut, Piece* piece) {
+  uint8_t* slot = reinterpret_cast<uint8_t*>(piece) + kGranule;
+  const uint8_t* end = reinterpret_cast<uint8_t*>(piece) + piece->pages * efi::kPageSize;
+  while (static_cast<size_t>(end - slot) >= kSmallestSlot) {
+    const size_t sizeClass = ClassOf(*reinterpret_cast<BlockHeader*>(slot));
+    Unlink(cut, sizeClass, reinterpret_cast<FreeBlock*>(slot + sizeof(BlockHeader)));
+    slot += SlotBytes(sizeClass);
+  }
+}
+
+// A piece no longer current whose blocks are all free is kept in place of one that is not empty any more, else given
+// back. Returns the piece to give back, if any.
+Piece* Emptied(CutBlocks& cut, Piece* piece) {
+  if (piece == cut.current || piece->liveBlocks != 0) return nullptr;
+  Piece** place = std::find(std::begin(cut.kept), std::end(cut.kept), piece);
+  if (place == std::end(cut.kept)) {
+    place =
+        std::find_if(std::begin(cut.kept), std::end(cut.kept), [](Piece* kept) { return !kept || kept->liveBlocks; });
+  }
+  if (place != std::end(cut.kept)) {
+    *place = piece;
+    return nullptr;
+  }
+  Unlist(cut, piece);
+  return piece;
+}
+
+// A freed block of the class, else the next of the newest piece, else the front of a larger freed block; null when a
+// new piece is needed.
+void* TakeCutBlock(size_t sizeClass, size_t size) {
+  const InterruptsHeld held;
+  CutBlocks& cut = Cut();
+  uint8_t* slot = nullptr;
+  Piece* piece = nullptr;
+  size_t slotClass = sizeClass;
+  const bool pieceHasRoom = static_cast<size_t>(cut.end - cut.next) >= SlotBytes(sizeClass);
+  size_t heldClass = kSizeClasses;
+  if (cut.freed[sizeClass]) {
+    heldClass = sizeClass;
+  } else if (!pieceHasRoom) {
+    heldClass = HeldClassFrom(cut, sizeClass);
+  }
+  if (heldClass < kSizeClasses) {
+    FreeBlock* block = cut.freed[heldClass];
+    Unlink(cut, heldClass, block);
+    slot = reinterpret_cast<uint8_t*>(block) - sizeof(BlockHeader);
+    piece = PieceOf(*reinterpret_cast<BlockHeader*>(slot));
+    const size_t spare = SlotBytes(heldClass) - SlotBytes(sizeClass);
+    if (spare >= kSmallestSlot) {
+      KeepSpare(cut, piece, slot + SlotBytes(sizeClass), spare);
+    } else {
+      slotClass = heldClass;
+    }
+  } else {
+    if (!pieceHasRoom) return nullptr;
+    slot = cut.next;
+    piece = cut.current;
+    cut.next += SlotBytes(sizeClass);
+  }
+  ++piece->liveBlocks;
+  *reinterpret_cast<BlockHeader*>(slot) = {OriginIn(piece, slotClass), size};
+  return slot + sizeof(BlockHeader);
+}
+
+// The rest of the previous piece goes onto the lists. An event that came in meanwhile may have brought a piece already.
 bool AddPiece(size_t slotSize) {
-  const size_t size = std::clamp(Small().nextPieceSize, kFirstPieceSize, kLargestPieceSize);
-  void* piece = AllocatePages(size);
+  size_t size = std::clamp(Cut().nextPieceSize, kFirstPieceSize, kLargestPieceSize);
+  while (size < kGranule + slotSize) size *= 2;
+  auto* piece = static_cast<Piece*>(AllocatePages(size));
   if (!piece) return false;
+  bool taken = false;
+  Piece* emptied = nullptr;
   {
     const InterruptsHeld held;
-    SmallBlocks& small = Small();
-    if (static_cast<size_t>(small.end - small.next) < slotSize) {
-      small.next = static_cast<uint8_t*>(piece) + kGranule;
-      small.end = static_cast<uint8_t*>(piece) + size;
-      small.nextPieceSize = 2 * size;
-      return true;
+    CutBlocks& cut = Cut();
+    if (static_cast<size_t>(cut.end - cut.next) < slotSize) {
+      Piece* previous = cut.current;
+      if (previous) KeepSpare(cut, previous, cut.next, cut.end - cut.next);
+      piece->liveBlocks = 0;
+      cut.current = piece;
+      cut.next = reinterpret_cast<uint8_t*>(piece) + kGranule;
+      cut.end = reinterpret_cast<uint8_t*>(piece) + size;
+      cut.nextPieceSize = 2 * size;
+      if (previous) emptied = Emptied(cut, previous);
+      taken = true;
     }
   }
-  FreePages(piece);
+  if (!taken) FreePages(piece);
+  if (emptied) FreePages(emptied);
   return true;
 }
 
-void* AllocateSmall(size_t size) {
+void* AllocateCut(size_t size) {
   const size_t sizeClass = SizeClassOf(size);
-  const size_t slotSize = sizeof(BlockHeader) + sizeClass * kGranule;
   void* block = nullptr;
-  while (!(block = TakeSmallBlock(sizeClass, slotSize))) {
-    if (!AddPiece(slotSize)) return nullptr;
+  while (!(block = TakeCutBlock(sizeClass, size))) {
+    if (!AddPiece(SlotBytes(sizeClass))) return nullptr;
   }
-  HeaderOf(block) = {nullptr, size};
   return block;
 }
 
-// When the pool has no room for a new piece, a small block may still fit in it on its own.
+void FreeCut(void* block) {
+  Piece* emptied = nullptr;
+  {
+    const InterruptsHeld held;
+    CutBlocks& cut = Cut();
+    const BlockHeader& header = HeaderOf(block);
+    Piece* piece = PieceOf(header);
+    PushFreed(cut, ClassOf(header), block);
+    --piece->liveBlocks;
+    emptied = Emptied(cut, piece);
+  }
+  if (emptied) FreePages(emptied);
+}
+
+// When there is no room for a new piece, a block may still fit in the pool on its own.
 void* Allocate(size_t size, size_t alignment = kGranule) {
-  if (size <= kLargestSmallBlock && alignment <= kGranule) {
-    if (void* block = AllocateSmall(size)) return block;
+  if (size <= kLargestCutBlock && alignment <= kGranule) {
+    if (void* block = AllocateCut(size)) return block;
   }
   return AllocateLarge(size, alignment);
 }
@@ -173,11 +361,8 @@ void* malloc(size_t size) noexcept { return Allocate(size); }
 void free(void* block) noexcept {
   if (!block) return;
   const BlockHeader header = HeaderOf(block);
-  if (header.origin) return FreeOrigin(header.origin);
-
-  const InterruptsHeld held;
-  FreeBlock*& freed = Small().freed[SizeClassOf(header.size)];
-  freed = new (block) FreeBlock{freed};
+  if (IsCut(header)) return FreeCut(block);
+  FreeOrigin(header.origin);
 }
 
 void* calloc(size_t count, size_t elementSize) noexcept {

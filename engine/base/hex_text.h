@@ -14,6 +14,10 @@ size_t CountHexDigits(std::u16string_view text);
 // One number, as little-endian bytes: "1A2" gives A2 01.
 Bytes HexTextToNumberBytes(std::u16string_view text);
 
+// The same, of digits counted already, into the first bytes of `number`; returns their count, or 0 where they do not
+// fit.
+size_t HexDigitsToNumberBytes(std::u16string_view digits, MutableByteSpan number);
+
 // Four digits to a character. An incomplete last group is dropped.
 std::u16string HexTextToWideChars(std::u16string_view text);
 

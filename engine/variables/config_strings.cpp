@@ -55,35 +55,44 @@ Result<uint64_t> TakeNumber(std::u16string_view& text, std::u16string_view key) 
 // Two hex digits make a byte.
 constexpr size_t kDigitsPerByte = 2;
 
-// A value with more digits than the question has room for would be cut.
-bool FitsWidth(std::u16string_view digits, size_t width) { return CountHexDigits(digits) <= width * kDigitsPerByte; }
+// The digits of a value; more of them than the question has room for would be cut.
+Result<std::u16string_view> DigitsWithin(std::u16string_view text, size_t width) {
+  const std::u16string_view digits = text.substr(0, CountHexDigits(text));
+  if (digits.size() > width * kDigitsPerByte) return Status::BufferTooSmall;
+  return digits;
+}
 
 // The block must be the one asked for: bytes of another place, or more of them, would be taken for the question's.
-Result<Bytes> ValueOfBlock(std::u16string_view body, size_t offset, size_t width) {
-  const std::u16string_view digits = TRY(TextAfter(body, {u"&OFFSET=", u"&WIDTH=", u"&VALUE="}));
+Status ValueOfBlock(std::u16string_view body, size_t offset, size_t width, MutableByteSpan value) {
+  const std::u16string_view text = TRY(TextAfter(body, {u"&OFFSET=", u"&WIDTH=", u"&VALUE="}));
   std::u16string_view block = body.substr(body.find(u"&OFFSET=") + 1);
   const Result<uint64_t> answeredOffset = TakeNumber(block, u"OFFSET=");
   const Result<uint64_t> answeredWidth = TakeNumber(block, u"WIDTH=");
   if (!answeredOffset || !answeredWidth || *answeredOffset != offset || *answeredWidth != width) {
     return Status::BufferTooSmall;
   }
-  if (!FitsWidth(digits, width)) return Status::BufferTooSmall;
-  return HexTextToNumberBytes(digits);
+  HexDigitsToNumberBytes(TRY(DigitsWithin(text, width)), value);
+  return Status::Success;
 }
 
 // A name has no block to compare, but its value must still fit the question.
-Result<Bytes> ValueOfName(std::u16string_view body, const forms::VariableRecord& variable, size_t width) {
-  const std::u16string_view digits = TRY(TextAfter(body, {u'&' + variable.name + u'='}));
-  if (!FitsWidth(digits, width)) return Status::BufferTooSmall;
-  if (width <= kMaxNumberWidth) return HexTextToNumberBytes(digits);
-  return ToBytes(ElementBytes(HexTextToWideChars(digits)));
+Status ValueOfName(std::u16string_view body, const forms::VariableRecord& variable, size_t width,
+                   MutableByteSpan value) {
+  const std::u16string_view digits = TRY(DigitsWithin(TRY(TextAfter(body, {u'&' + variable.name + u'='})), width));
+  if (width <= kMaxNumberWidth) {
+    HexDigitsToNumberBytes(digits, value);
+  } else {
+    CopyBytes(value, ElementBytes(HexTextToWideChars(digits)));
+  }
+  return Status::Success;
 }
 
-Result<Bytes> ValueOfAnswer(std::u16string_view answer, const forms::VariableRecord& variable, size_t offset,
-                            size_t width) {
+// Into `value`, which is `width` zeroed bytes.
+Status ValueOfAnswer(std::u16string_view answer, const forms::VariableRecord& variable, size_t offset, size_t width,
+                     MutableByteSpan value) {
   if (!answer.starts_with(u"GUID=")) return Status::NotFound;
   const std::u16string_view body = TRY(TextAfter(answer, {u"&NAME=", u"&PATH="}));
-  return IsNameValue(variable) ? ValueOfName(body, variable, width) : ValueOfBlock(body, offset, width);
+  return IsNameValue(variable) ? ValueOfName(body, variable, width, value) : ValueOfBlock(body, offset, width, value);
 }
 
 template <typename Protocol>
@@ -132,7 +141,7 @@ Result<Buffer> ReadVariableByConfigRouting(VariableIndex index, size_t offset, s
   const auto call = EnterDriverCall({variable->owner, index});
   const PoolPtr<char16_t> answer = TRY(AskForValue(*variable, offset, width));
   Buffer value = TRY(Buffer::Allocate(width));
-  CopyBytes(value.span(), TRY(ValueOfAnswer(answer.get(), *variable, offset, width)));
+  TRY(ValueOfAnswer(answer.get(), *variable, offset, width, value.span()));
   return value;
 }
 

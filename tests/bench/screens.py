@@ -5,7 +5,7 @@ import time
 from statistics import median
 from typing import NamedTuple
 
-from tests.bench import long_forms
+from tests.bench import driver_calls, long_forms
 from tests.bench.figure import Clock, Figure, Timeline, bench_machine, millions_of_instructions
 from tests.e2e.machine import bootable
 from tests.e2e.setup_screens import preset
@@ -13,10 +13,12 @@ from tests.e2e.setup_screens import preset
 UNIT_KEY = "`"
 ENTRIES, ROUNDS = 5, 3
 # A page's first frame differs from one round to the next (its first visit from the later ones, and the clock's and the
-# sensors' updates fall in it or not), so the tabs are gone round often enough for a median that holds.
+# sensors' updates fall in it or not), so the tabs are gone round seven times and each page's median is taken.
 TAB_ROUNDS = 7
-# Millions: 60 % of what the entry took before its work was cut.
-ENTRY_INSTRUCTIONS = 66
+# Millions of guest instructions on the board that records the other drivers' calls, which has no stopwatch reading
+# the memory map after each large allocation: 60 % of what the entry took before its work was cut, 99.2 M in all and
+# 70.0 M outside those calls.
+ENTRY_INSTRUCTIONS, OWN_INSTRUCTIONS = 59.5, 42.0
 SCREEN_PIXELS = 1024 * 768
 # Long enough for any animation that input starts, and for several readings of clock and sensors.
 ANIMATION_TIME, WATCH_TIME = 0.8, 4
@@ -181,6 +183,8 @@ def _long_forms(setup):
 
 
 def figures(clock):
+    if clock is Clock.GUEST:
+        _, (entry, in_calls) = driver_calls.record()
     with bench_machine(clock) as machine:
         # The stopwatch brings a second Skia, for which the flash has no room beside these.
         machine.change_firmware(add=["stopwatch", long_forms.fit(machine)], remove=["Shell", "TlsDxe"])
@@ -191,8 +195,10 @@ def figures(clock):
         entries = sorted((_enter(setup) for _ in range(ENTRIES)), key=lambda figure: figure.value)
         yield entries[ENTRIES // 2]
         if setup.guest:
-            yield Figure("  in guest instructions", median(setup.entry_instructions), ENTRY_INSTRUCTIONS, "M",
-                         f"of {min(setup.entry_instructions):.2f} to {max(setup.entry_instructions):.2f} M", timed=False)
+            with_stopwatch = f"{min(setup.entry_instructions):.2f} to {max(setup.entry_instructions):.2f} M"
+            yield Figure("  in guest instructions, on a board without the stopwatch", entry, ENTRY_INSTRUCTIONS, "M",
+                         f"{in_calls:.2f} M in other drivers' calls; with the stopwatch {with_stopwatch}", timed=False)
+            yield Figure("  of them outside other drivers' calls", entry - in_calls, OWN_INSTRUCTIONS, "M", timed=False)
         yield from _tabs(setup)
 
         setup.press_until("right", "page shown", "Advanced")

@@ -49,6 +49,7 @@ TEST(Format, SurvivesAFormatThatDoesNotFitItsArguments) {
 TEST(HexText, KeepsEachByteOrder) {
   EXPECT_THAT(HexTextToNumberBytes(u"1A2&FF"), ElementsAre(0xA2, 0x01));
   EXPECT_THAT(HexTextToNumberBytes(u"g1"), ElementsAre());
+  EXPECT_THAT(HexTextToNumberBytes(u"aBcDeF09"), ElementsAre(0x09, 0xEF, 0xCD, 0xAB));
   const Bytes bytes = {0x01, 0xAB};
   ExpectTexts({
       {NumberBytesToHexText(bytes), "AB01"},
@@ -58,6 +59,31 @@ TEST(HexText, KeepsEachByteOrder) {
       {EncodeValueAsHexText(BytesOf(u"abc")), "0000006300620061"},
       {EncodeValueAsHexText(BytesOf(u"az\0b")), "0061007A"},
   });
+}
+
+TEST(HexText, DigitsEndAtTheFirstOtherCharacter) {
+  // Each neighbour of the digit ranges, and characters whose low byte is a digit.
+  for (const char16_t* text : {u"09/", u"09:", u"AF@", u"AFG", u"af`", u"afg", u"0A\u0130", u"0A\uff21", u"0A\u0041"}) {
+    EXPECT_EQ(CountHexDigits(text), text[2] == u'A' ? 3u : 2u) << ToUtf8(text);
+  }
+  EXPECT_EQ(CountHexDigits(u""), 0u);
+}
+
+TEST(HexText, CountedDigitsFillTheFrontOfTheirPlaceOrNothing) {
+  const auto decode = [](std::u16string_view digits, size_t room) {
+    Bytes number(room, 0xEE);
+    number.resize(HexDigitsToNumberBytes(digits, number));
+    return number;
+  };
+  EXPECT_THAT(decode(u"1A2", 2), ElementsAre(0xA2, 0x01));
+  EXPECT_THAT(decode(u"1A2", 3), ElementsAre(0xA2, 0x01));
+  EXPECT_THAT(decode(u"00ff", 2), ElementsAre(0xFF, 0x00));
+  EXPECT_THAT(decode(u"7", 1), ElementsAre(0x07));
+  EXPECT_THAT(decode(u"", 1), ElementsAre());
+  EXPECT_THAT(decode(u"123", 1), ElementsAre());
+  Bytes untouched = {0xEE, 0xEE};
+  EXPECT_EQ(HexDigitsToNumberBytes(u"12345", untouched), 0u);
+  EXPECT_THAT(untouched, ElementsAre(0xEE, 0xEE));
 }
 
 TEST(WideString, LosesItsColorEscapes) {

@@ -24,8 +24,8 @@ void Images::Add(const DevicePath& path, Entry entry, Status loadStatus) {
   programs_.push_back({path, std::move(entry), loadStatus});
 }
 
-void Images::AddSection(const Guid& file, efi::SectionType type, ByteSpan contents) {
-  sections_.push_back({file, type, ToBytes(contents)});
+void Images::AddSection(const Guid& file, efi::SectionType type, ByteSpan contents, bool packed) {
+  sections_.push_back({file, type, ToBytes(contents), packed});
 }
 
 Result<Images::Program> Images::FindProgram(const efi::DevicePathHeader* path, ByteSpan source) {
@@ -75,18 +75,38 @@ Status Images::UnloadImage(efi::Handle image) {
 Status Images::ReadSection(const Guid* name, efi::SectionType type, size_t instance, void** buffer, size_t* size,
                            uint32_t* authentication) {
   for (const Section& section : sections_) {
-    if (section.file != *name || (type != efi::SectionType::All && section.type != type) || instance-- != 0) continue;
+    if (section.file != *name || section.type != type || instance-- != 0) continue;
     *authentication = 0;
-    if (buffer && *buffer) return Answer(section.contents, size, *buffer);
+    if (*buffer) {
+      // A caller's buffer that is too small gets what fits, as a warning.
+      const size_t room = std::exchange(*size, section.contents.size());
+      CopyBytes({static_cast<uint8_t*>(*buffer), room}, section.contents);
+      return room < section.contents.size() ? Status::WarnBufferTooSmall : Status::Success;
+    }
     *size = section.contents.size();
-    if (buffer) *buffer = CopyToPool(section.contents).release();
-    return !buffer || *buffer ? Status::Success : Status::OutOfResources;
+    *buffer = CopyToPool(section.contents).release();
+    return *buffer ? Status::Success : Status::OutOfResources;
   }
   return Status::NotFound;
 }
 
+// Only the size of a file is asked for: that of its sections, each behind a header of four bytes and aligned to four;
+// packed ones take half their size.
 Status Images::ReadFile(const Guid* name, void** buffer, size_t* size, uint8_t*, uint32_t*, uint32_t* authentication) {
-  return ReadSection(name, efi::SectionType::All, 0, buffer, size, authentication);
+  constexpr size_t kSectionHeaderSize = 4;
+  if (buffer) return Status::Unsupported;
+  size_t fileSize = 0;
+  bool found = false;
+  for (const Section& section : sections_) {
+    if (section.file != *name) continue;
+    found = true;
+    const size_t stored = section.packed ? section.contents.size() / 2 : section.contents.size();
+    fileSize += (kSectionHeaderSize + stored + kSectionHeaderSize - 1) / kSectionHeaderSize * kSectionHeaderSize;
+  }
+  if (!found) return Status::NotFound;
+  *size = fileSize;
+  *authentication = 0;
+  return Status::Success;
 }
 
 }  // namespace fake

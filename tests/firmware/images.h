@@ -23,7 +23,8 @@ class Images : public Single<Images> {
 
   // Makes a path loadable. With SecurityViolation as the status the image is loaded but may not be started.
   void Add(const DevicePath& path, Entry entry = {}, Status loadStatus = Status::Success);
-  void AddSection(const Guid& file, efi::SectionType type, ByteSpan contents);
+  // A packed section lies in a compressed one, so that its file is smaller than it.
+  void AddSection(const Guid& file, efi::SectionType type, ByteSpan contents, bool packed = false);
 
   // Images that were loaded and have neither ended nor been unloaded.
   size_t Loaded() const { return loaded_.size(); }
@@ -43,6 +44,7 @@ class Images : public Single<Images> {
     Guid file;
     efi::SectionType type;
     Bytes contents;
+    bool packed;
   };
 
   Result<Program> FindProgram(const efi::DevicePathHeader* path, ByteSpan source);

@@ -121,6 +121,7 @@ TEST_F(VariablesTest, ADriversAnswerMustBeTheBlockThatWasAskedFor) {
     Bytes value;
   } kCases[] = {
       {"short value", 1, kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=1", Status::Success, {1, 0, 0}},
+      {"digits in either case", 1, kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=aBc", Status::Success, {0xBC, 0x0A, 0}},
       {"leading zeros", 1, kDataHeader + u"&OFFSET=0&WIDTH=3&VALUE=000001", Status::Success, {1, 0, 0}},
       {"defaults behind it",
        1,

@@ -2,6 +2,7 @@
 #include "tests/firmware/volume.h"
 #include "uefi/byte_writer.h"
 #include "uefi/file.h"
+#include "uefi/firmware_volume.h"
 
 namespace {
 
@@ -85,6 +86,26 @@ TEST_F(WrappersTest, FilesAreListedReadAndWritten) {
     EXPECT_EQ(root.Open(u"b.bin", File::Mode::Create)->Write(Bytes(3)), Status::VolumeFull);
   }
   EXPECT_EQ(stick.OpenFiles(), 0u);
+}
+
+TEST_F(WrappersTest, ARawSectionIsReadWholeWhereverItLiesInItsFile) {
+  constexpr Guid kBehindAnother = "6F1B8A2C-0D4E-4F37-9A5B-C1D2E3F40516"_guid;
+  constexpr Guid kPacked = "7A2C9B3D-1E5F-4048-8B6C-D2E3F4051627"_guid;
+  constexpr Guid kNoRawSection = "8B3DAC4E-2F60-4159-9C7D-E3F405162738"_guid;
+  Bytes contents(300);
+  for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<uint8_t>(i * 7);
+  firmware.images.AddSection(kBehindAnother, efi::SectionType::FreeformSubtypeGuid, Bytes(2, 0xAA));
+  firmware.images.AddSection(kBehindAnother, efi::SectionType::Raw, contents);
+  firmware.images.AddSection(kPacked, efi::SectionType::Raw, contents, true);
+  firmware.images.AddSection(kNoRawSection, efi::SectionType::FreeformSubtypeGuid, contents);
+
+  for (const auto& [name, file] : {std::pair{"behind another", kBehindAnother}, {"packed", kPacked}}) {
+    const Result<Buffer> section = ReadFirmwareVolumeRawSection(file);
+    ASSERT_TRUE(section) << name;
+    EXPECT_EQ(ToBytes(*section), contents) << name;
+  }
+  EXPECT_EQ(ReadFirmwareVolumeRawSection(kNoRawSection).status(), Status::NotFound);
+  EXPECT_EQ(ReadFirmwareVolumeRawSection(kTestGuid).status(), Status::NotFound);
 }
 
 TEST_F(WrappersTest, ALoggedTextStaysOnItsLine) {

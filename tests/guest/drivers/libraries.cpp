@@ -1,11 +1,14 @@
 // Exercises the runtime and the dependencies inside the firmware: containers, Skia with FreeType and libpng, zlib
 // and liblzma.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <list>
 #include <set>
 #include <unordered_set>
 
 #include <lzma.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include "include/codec/SkCodec.h"
@@ -62,6 +65,57 @@ bool ContainersAgree() {
     if (!same) return false;
   }
   return std::is_permutation(expected.begin(), expected.end(), hashed.begin(), hashed.end());
+}
+
+// Keeps the compiler from leaving out an allocation that nothing else reads.
+uintptr_t Kept(void* block) {
+  asm volatile("" : : "r"(block) : "memory");
+  return reinterpret_cast<uintptr_t>(block);
+}
+
+// A freed block is the next one handed out of its size class; a block larger than any class goes back to the platform
+// when it is freed. Events are held meanwhile, since their allocations would take the block.
+bool FreedBlocksAreReused() {
+  const efi::Tpl tpl = BootServices().RaiseTpl(efi::Tpl::Notify);
+  bool reused = true;
+  for (const size_t size : std::to_array<size_t>({1, 16, 17, 1000, 1024, 1025, 3000, 4096, 16384, 65536})) {
+    void* first = std::malloc(size);
+    if (!first || malloc_usable_size(first) < size) reused = false;
+    std::memset(first, 0x5A, size);
+    const uintptr_t firstAddress = Kept(first);
+    std::free(first);
+    void* again = std::malloc(size);
+    const uintptr_t againAddress = Kept(again);
+    std::free(again);
+    reused = reused && againAddress == firstAddress;
+  }
+  BootServices().RestoreTpl(tpl);
+  return reused;
+}
+
+size_t PagesInUse() {
+  static std::array<uint8_t, 0x10000> map;
+  size_t size = map.size(), key = 0, stride = 0, pages = 0;
+  uint32_t version = 0;
+  const auto at = [&](size_t offset) { return reinterpret_cast<efi::MemoryDescriptor*>(&map[offset]); };
+  if (Failed(BootServices().GetMemoryMap(&size, at(0), &key, &stride, &version))) return 0;
+  for (size_t offset = 0; offset < size; offset += stride) {
+    if (at(offset)->type == efi::MemoryType::BootServicesData) pages += at(offset)->numberOfPages;
+  }
+  return pages;
+}
+
+bool LargeBlocksGoBack() {
+  constexpr size_t kLarge = 4 << 20;
+  const size_t before = PagesInUse();
+  void* block = std::malloc(kLarge);
+  if (!block) return false;
+  std::memset(block, 0x5A, kLarge);
+  Kept(block);
+  const size_t during = PagesInUse();
+  std::free(block);
+  const size_t after = PagesInUse();
+  return during >= before + kLarge / efi::kPageSize && during >= after + kLarge / efi::kPageSize;
 }
 
 Result<Buffer> ReadFromStick(std::u16string_view name) {
@@ -150,6 +204,7 @@ Status Draw() {
 
 Status Run() {
   Log("containers agree: {}", ContainersAgree());
+  Log("freed blocks reused: {}, large blocks given back: {}", FreedBlocksAreReused(), LargeBlocksGoBack());
   TRY(Inflate());
   TRY(Unlzma());
   return Draw();
