@@ -48,6 +48,12 @@ class MachineError(AssertionError):
     pass
 
 
+def _save(screen, path):
+    """Saves a screenshot where a test asks, in a folder that a clean checkout may not have yet."""
+    Path(path).parent.mkdir(parents=True, exist_ok=True)
+    screen.save(path)
+
+
 def bootable(name):
     """The files of a disk whose loader reports "loader started: <name>" and returns at the next key."""
     return {REMOVABLE_LOADER: SAMPLE_LOADER, "name.txt": name}
@@ -226,7 +232,7 @@ class Machine:
         with Image.open(dump) as file:
             screen = file.convert("RGB")
         if path:
-            screen.save(path)
+            _save(screen, path)
         return screen
 
     def wait_for_screen(self, condition, what="the screen", timeout=None):
@@ -242,7 +248,7 @@ class Machine:
             if (latest := self.screenshot()) != screen:
                 screen, since = latest, time.monotonic()
         if path:
-            screen.save(path)
+            _save(screen, path)
         return screen
 
     # Keys and the tablet. Each call returns when the firmware has fetched the input from the device.

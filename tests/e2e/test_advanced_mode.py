@@ -146,7 +146,6 @@ def press_in(machine, area, *keys):
 
 
 def test_the_clock_is_set_and_left_alone_with_the_keys_of_its_pickers(machine):
-    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
     setup.enter_advanced_mode(machine)
     setup.open_tab(machine, "Main")
     setup.focus_row(machine, "System Date")
@@ -173,7 +172,6 @@ DATE_VALUE, YEAR_UP, SET_BUTTON = (655, 466), (647, 469), (739, 478)
 
 
 def test_the_date_is_set_by_the_pointer_alone(machine):
-    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
     setup.enter_advanced_mode(machine)
     setup.open_tab(machine, "Main")
     closed = machine.screenshot().crop(FORM_VALUES)
