@@ -43,7 +43,7 @@ SkCanvas& Canvas::Skia() {
   if (skia_) return *skia_;
   if (!image_) image_ = Image::Create(area_.GetSize());
   // Without pixels the drawing goes nowhere, and the control need not know.
-  skia_ = image_ ? MakeSkCanvas(*image_) : MakeSkCanvas();
+  skia_ = image_ ? MakeSkCanvas(*image_) : std::make_unique<SkCanvas>();
   skia_->translate(-area_.left, -area_.top);
   if (prepare_) prepare_(*this);
   return *skia_;

@@ -14,12 +14,6 @@ class SkCanvas;
 
 namespace ui {
 
-// Gives a canvas's memory back for the next one (MakeSkCanvas).
-struct SkCanvasRelease {
-  void operator()(SkCanvas* canvas) const;
-};
-using SkCanvasPointer = std::unique_ptr<SkCanvas, SkCanvasRelease>;
-
 enum class GradientDirection : uint8_t { Horizontal, Vertical };
 
 // The sigma that Skia wants for a blur of that radius.
@@ -74,7 +68,7 @@ class Canvas {
   bool mayShrink_ = false;
   // Run before the first drawing: it lays down the element's background and picture.
   std::function<void(Canvas&)> prepare_;
-  SkCanvasPointer skia_;
+  std::unique_ptr<SkCanvas> skia_;
 };
 
 }  // namespace ui

@@ -7,7 +7,6 @@
 #include "ui/imaging/image_cache.h"
 #include "ui/pointer_router.h"
 #include "ui/redraw_manager.h"
-#include "ui/skia_bridge.h"
 
 namespace ui {
 namespace {
@@ -51,7 +50,6 @@ void CloseDesktop() {
   GetFocusManager().ClearFocusList();
   ClearImageCache();
   Image::FreeSpareMemory();
-  FreeSpareCanvasMemory();
   FreeFontResources();
 }
 

@@ -185,7 +185,7 @@ void ElementPainter::Compose(CElement& element) {
   const Rect extent = FlatExtent(element);
   Ref<Image> flat = Image::Create(extent.GetSize());
   if (!flat) return;
-  const SkCanvasPointer flatCanvas = MakeSkCanvas(*flat);
+  const std::unique_ptr<SkCanvas> flatCanvas = MakeSkCanvas(*flat);
   flatCanvas->translate(-extent.left, -extent.top);
   painter.Paint(*flatCanvas, *flat, extent);
 
@@ -302,7 +302,7 @@ void ElementPainter::PaintLayer(SkCanvas& canvas, const Layer& layer) {
 }
 
 void ElementPainter::PaintDirty(CElement& desktop, Image& screen, const std::vector<Rect>& areas) {
-  const SkCanvasPointer canvas = MakeSkCanvas(screen);
+  const std::unique_ptr<SkCanvas> canvas = MakeSkCanvas(screen);
   ElementPainter painter(Rect::Of(screen.GetSize()));
   for (const Rect& area : areas) {
     painter.layers_.clear();

@@ -7,7 +7,6 @@
 #include "include/core/SkImage.h"
 #include "include/core/SkPaint.h"
 #include "include/core/SkPixmap.h"
-#include "ui/canvas.h"
 #include "ui/imaging/image.h"
 
 namespace ui {
@@ -19,10 +18,6 @@ inline SkIRect ToSkIRect(const Rect& rect) { return SkIRect::MakeLTRB(rect.left,
 SkPixmap PixmapOf(const Image& image);
 sk_sp<SkImage> ViewOf(const Image& image, const Rect& part);
 inline sk_sp<SkImage> ViewOf(const Image& image) { return ViewOf(image, Rect::Of(image.GetSize())); }
-// A canvas is made for every element that draws; the memory of the last few is kept, since the firmware's pool wipes
-// what it hands out and takes back. Without a target the canvas draws nowhere.
-SkCanvasPointer MakeSkCanvas(Image& target);
-SkCanvasPointer MakeSkCanvas();
-void FreeSpareCanvasMemory();
+std::unique_ptr<SkCanvas> MakeSkCanvas(Image& target);
 
 }  // namespace ui
