@@ -10,7 +10,6 @@ namespace {
 constexpr std::u16string_view kUpperDigits = u"0123456789ABCDEF";
 constexpr std::u16string_view kLowerDigits = u"0123456789abcdef";
 constexpr size_t kDigitsPerCharacter = 4;
-constexpr size_t kDigitsPerByte = 2;
 constexpr uint8_t kNotADigit = 0xFF;
 
 // Configuration strings run to tens of thousands of digits, so each is looked up, not compared.

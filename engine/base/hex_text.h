@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// Two hex digits make a byte.
+constexpr size_t kDigitsPerByte = 2;
+
 // The digits at the start of the text. The two readers below stop behind them.
 size_t CountHexDigits(std::u16string_view text);
 

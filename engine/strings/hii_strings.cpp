@@ -192,8 +192,9 @@ void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id) {
 
 bool HoldsInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {
   handle = Resolve(handle);
+  if (!handle || id == 0 || id == kNoString) return false;
   const std::vector<std::string> supported = GetSupportedLanguages(handle);
-  if (!handle || id == 0 || id == kNoString || supported.empty()) return false;
+  if (supported.empty()) return false;
   std::vector<std::string> languages = LanguagesToWrite(handle);
   std::string first = FirstLanguage(supported, CurrentLanguage());
   if (std::ranges::find(languages, first) == languages.end()) languages.push_back(std::move(first));

@@ -52,9 +52,6 @@ Result<uint64_t> TakeNumber(std::u16string_view& text, std::u16string_view key) 
   return number;
 }
 
-// Two hex digits make a byte.
-constexpr size_t kDigitsPerByte = 2;
-
 // The digits of a value; more of them than the question has room for would be cut.
 Result<std::u16string_view> DigitsWithin(std::u16string_view text, size_t width) {
   const std::u16string_view digits = text.substr(0, CountHexDigits(text));

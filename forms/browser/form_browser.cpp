@@ -93,8 +93,8 @@ struct BrowserAnswer {
   std::u16string text;
 
   bool Answers(const VariableRecord& variable, ByteSpan pathAsked, ByteSpan value) const {
-    return guid == variable.guid && name == variable.name && size == variable.size &&
-           std::ranges::equal(path.span(), pathAsked) && std::ranges::equal(block.span(), value);
+    return guid == variable.guid && name == variable.name && size == variable.size && SameBytes(path, pathAsked) &&
+           SameBytes(block, value);
   }
 };
 

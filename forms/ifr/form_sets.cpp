@@ -26,7 +26,7 @@ void PublishDynamicPageCount() {
   // A parse that comes after a package update mostly finds the count as it was.
   uint32_t attributes = 0;
   const Result<Buffer> stored = ReadVariable(kDynamicPageCount, &attributes);
-  if (!stored || attributes != kVolatileBootOnly || !std::ranges::equal(stored->span(), BytesOf(count)))
+  if (!stored || attributes != kVolatileBootOnly || !SameBytes(*stored, BytesOf(count)))
     WriteVariable(kDynamicPageCount, kVolatileBootOnly, BytesOf(count));
   engine::RefreshWorkingVariable(engine::kDynamicPageCountVariable);
 }

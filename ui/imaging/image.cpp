@@ -101,16 +101,14 @@ void Image::Decode() const {
   }
   pixels_ = std::move(*pixels);
   if (!decode(*this)) std::memset(pixels_.data(), 0, pixels_.size());
-  FindOpacity();
+  DetectOpacity();
 }
 
 Image::~Image() { ModuleState<SpareMemory>().Keep(std::move(pixels_)); }
 
 void Image::FreeSpareMemory() { ModuleState<SpareMemory>().Free(); }
 
-void Image::DetectOpacity() { FindOpacity(); }
-
-void Image::FindOpacity() const {
+void Image::DetectOpacity() const {
   const uint32_t* pixels = std::as_const(*this).Pixels();
   opaque_ = std::all_of(pixels, pixels + PixelCount(), [](uint32_t pixel) { return AlphaOf(pixel) == kOpaque; });
   if (opaque_) {

@@ -76,7 +76,7 @@ class Image final : public RefCounted {
     opaque_ = opaque;
   }
   // Looks at the pixels for both the opacity and the ink.
-  void DetectOpacity();
+  void DetectOpacity() const;
   // Where the picture is not wholly transparent; all of it until DetectOpacity has looked. A picture that shows a
   // small thing in a large frame repaints just that much of the screen.
   Rect GetInk() const {
@@ -90,7 +90,6 @@ class Image final : public RefCounted {
  private:
   static Result<Buffer> TakePixels(Size size);
   void Decode() const;
-  void FindOpacity() const;
 
   // Reading the pixels of a stored picture changes none of what it shows, so a const picture may do it.
   mutable Buffer pixels_;
