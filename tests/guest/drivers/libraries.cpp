@@ -67,6 +67,9 @@ bool ContainersAgree() {
   return std::is_permutation(expected.begin(), expected.end(), hashed.begin(), hashed.end());
 }
 
+// Written into the blocks, so that they are used as any block is.
+constexpr uint8_t kFill = 0x5A;
+
 // Keeps the compiler from leaving out an allocation that nothing else reads.
 uintptr_t Kept(void* block) {
   asm volatile("" : : "r"(block) : "memory");
@@ -80,8 +83,12 @@ bool FreedBlocksAreReused() {
   bool reused = true;
   for (const size_t size : std::to_array<size_t>({1, 16, 17, 1000, 1024, 1025, 3000, 4096, 16384, 65536})) {
     void* first = std::malloc(size);
-    if (!first || malloc_usable_size(first) < size) reused = false;
-    std::memset(first, 0x5A, size);
+    if (!first || malloc_usable_size(first) < size) {
+      std::free(first);
+      reused = false;
+      continue;
+    }
+    std::memset(first, kFill, size);
     const uintptr_t firstAddress = Kept(first);
     std::free(first);
     void* again = std::malloc(size);
@@ -110,7 +117,7 @@ bool LargeBlocksGoBack() {
   const size_t before = PagesInUse();
   void* block = std::malloc(kLarge);
   if (!block) return false;
-  std::memset(block, 0x5A, kLarge);
+  std::memset(block, kFill, kLarge);
   Kept(block);
   const size_t during = PagesInUse();
   std::free(block);
