@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "uefi/bytes.h"
 #include "uefi/protocols/hii.h"
@@ -357,13 +358,14 @@ class IfrOp {
 
   // The op that follows this one and its whole scope.
   IfrOp NextSibling() const {
-    IfrOp op = *this;
+    if (!start_) return {};
+    const uint8_t* op = start_;
     int depth = 0;
     do {
-      depth += op.opensScope() - op.Is(efi::IfrOpcode::End);
-      op = op.Next();
+      depth += (op[1] & efi::IfrHeader::kScope ? 1 : 0) - (efi::IfrOpcode(op[0]) == efi::IfrOpcode::End ? 1 : 0);
+      op += op[1] & efi::IfrHeader::kSizeMask;
     } while (depth > 0);
-    return op;
+    return IfrOp(op);
   }
 
   // Every op inside the scope, at any depth, with the closing END. Empty for an op without a scope.
@@ -376,29 +378,47 @@ class IfrOp {
   const uint8_t* start_ = nullptr;
 };
 
+// Steps op by op, or from sibling to sibling. A range of a scope ends where the scope closes, which the steps find as
+// they go: a walk of the scope's ops needs no walk ahead to its end.
 class IfrOp::Iterator {
  public:
-  using Step = IfrOp (IfrOp::*)() const;
+  enum class Step : uint8_t { Op, Sibling };
 
-  Iterator(IfrOp op, Step step) : op_(op), step_(step) {}
+  Iterator(IfrOp op, IfrOp last, Step step) : op_(op), last_(last), step_(step) {}
 
   IfrOp operator*() const { return op_; }
-  void operator++() { op_ = (op_.*step_)(); }
-  bool operator==(IfrOp op) const { return op_ == op; }
+  void operator++() {
+    if (step_ == Step::Sibling) {
+      op_ = op_.NextSibling();
+      return;
+    }
+    depth_ += op_.opensScope() - op_.Is(efi::IfrOpcode::End);
+    op_ = op_.Next();
+  }
+  // Without a last op, a walk of every op ends behind the END that closes the scope, and a walk of the siblings at it.
+  bool operator==(std::default_sentinel_t) const {
+    if (!op_ || last_) return op_ == last_;
+    return step_ == Step::Op ? depth_ < 0 : op_.Is(efi::IfrOpcode::End);
+  }
 
  private:
   IfrOp op_;
+  IfrOp last_;
+  int depth_ = 0;
   Step step_;
 };
 
-// The ops from `first` up to, but not including, `last`.
+// The ops from `first` up to, but not including, `last`; or, without `last`, to the end of the scope that `first` lies
+// in. An empty range has no first op.
 class IfrOp::Range {
  public:
-  Range() = default;
-  Range(IfrOp first, IfrOp last, Iterator::Step step = &IfrOp::Next) : first_(first), last_(last), step_(step) {}
+  using Step = Iterator::Step;
 
-  Iterator begin() const { return {first_, step_}; }
-  IfrOp end() const { return last_; }
+  Range() = default;
+  Range(IfrOp first, IfrOp last, Step step = Step::Op) : first_(first), last_(last), step_(step) {}
+
+  Iterator begin() const { return {first_, last_, step_}; }
+  std::default_sentinel_t end() const { return {}; }
 
   // The first op with one of the opcodes, or none.
   template <typename... Opcodes>
@@ -412,13 +432,9 @@ class IfrOp::Range {
  private:
   IfrOp first_;
   IfrOp last_;
-  Iterator::Step step_ = nullptr;
+  Step step_ = Step::Op;
 };
 
-inline IfrOp::Range IfrOp::Scope() const { return opensScope() ? Range(Next(), NextSibling()) : Range(); }
+inline IfrOp::Range IfrOp::Scope() const { return opensScope() ? Range(Next(), {}) : Range(); }
 
-inline IfrOp::Range IfrOp::Children() const {
-  if (!opensScope()) return {};
-  const IfrOp closingEnd(NextSibling().start() - sizeof(efi::IfrHeader));
-  return {Next(), closingEnd, &IfrOp::NextSibling};
-}
+inline IfrOp::Range IfrOp::Children() const { return opensScope() ? Range(Next(), {}, Range::Step::Sibling) : Range(); }

@@ -1,5 +1,7 @@
 #include "forms/ifr/form_controls.h"
 
+#include <array>
+
 #include "forms/ifr/condition_scope.h"
 #include "forms/ifr/control_pool.h"
 #include "forms/ifr/parse_limits.h"
@@ -36,11 +38,18 @@ constexpr struct {
     {Opcode::ModalTag, ControlType::Placeholder},
 };
 
+// Every op of a form is looked up, so by its opcode.
+constexpr uint8_t kNoControl = 0xFF;
+constexpr auto kControlTypeByOpcode = [] {
+  std::array<uint8_t, 256> types{};
+  types.fill(kNoControl);
+  for (const auto& row : kControlTypes) types[uint8_t(row.opcode)] = uint8_t(row.type);
+  return types;
+}();
+
 std::optional<ControlType> ControlTypeOf(IfrOp op) {
-  for (const auto& row : kControlTypes) {
-    if (op.Is(row.opcode)) return row.type;
-  }
-  return std::nullopt;
+  const uint8_t type = kControlTypeByOpcode[uint8_t(op.opcode())];
+  return type == kNoControl ? std::nullopt : std::optional(ControlType{type});
 }
 
 class FormBuilder {

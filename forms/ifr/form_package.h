@@ -23,7 +23,7 @@ class FormPackage {
   size_t OffsetOf(IfrOp op) const { return op.start() - bytes_.data(); }
 
   IfrOp formSet() const { return IfrOp(bytes_.data() + sizeof(efi::PackageHeader)); }
-  IfrOp::Range FormSets() const { return {formSet(), IfrOp(bytes_.end()), &IfrOp::NextSibling}; }
+  IfrOp::Range FormSets() const { return {formSet(), IfrOp(bytes_.end()), IfrOp::Range::Step::Sibling}; }
   IfrOp::Range Ops() const { return {formSet(), IfrOp(bytes_.end())}; }
 
  private:

@@ -157,7 +157,7 @@ void ReleaseVariables(efi::HiiHandle handle) {
     if (variable.owner == handle) variable.owner = nullptr;
   }
   // A shared variable goes back to a formset that still has a question in it.
-  for (const ControlRecord* question : Tables().questionIndex) {
+  for (const auto& [key, question] : Tables().questionIndex) {
     VariableRecord* variable = GetVariableRecord(question->variable);
     if (variable && !variable->owner && GetControlStorageWidth(*question) != 0) variable->owner = question->handle;
   }

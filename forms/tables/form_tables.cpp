@@ -10,7 +10,7 @@
 namespace forms {
 namespace {
 
-using IndexKey = std::pair<uintptr_t, uint32_t>;
+using IndexKey = decltype(IndexedQuestion::key);
 
 // Rule ids and question ids are numbered apart, so a rule's key lies above those of all questions.
 constexpr uint32_t kRuleKeyBase = 0x10000;
@@ -22,19 +22,20 @@ IndexKey KeyOf(const ControlRecord* control) {
 }
 
 // The controls with that key in the page's formset, in page order.
-std::span<ControlRecord* const> LookUp(PageIndex pageIndex, uint32_t id) {
+std::span<const IndexedQuestion> LookUp(PageIndex pageIndex, uint32_t id) {
   const PageRecord* page = GetPageRecord(pageIndex);
   if (!page || !page->handle) return {};
 
   const IndexKey key = KeyOf(page->handle, id);
-  const std::vector<ControlRecord*>& index = Tables().questionIndex;
-  const auto first = std::partition_point(index.begin(), index.end(), [&](auto* entry) { return KeyOf(entry) < key; });
-  return {first, std::find_if(first, index.end(), [&](auto* entry) { return KeyOf(entry) != key; })};
+  const std::vector<IndexedQuestion>& index = Tables().questionIndex;
+  const auto first =
+      std::partition_point(index.begin(), index.end(), [&](const IndexedQuestion& entry) { return entry.key < key; });
+  return {first, std::find_if(first, index.end(), [&](const IndexedQuestion& entry) { return entry.key != key; })};
 }
 
-ControlRecord* FirstOnPage(std::span<ControlRecord* const> controls, PageIndex page) {
-  for (ControlRecord* control : controls) {
-    if (control->page == page) return control;
+ControlRecord* FirstOnPage(std::span<const IndexedQuestion> controls, PageIndex page) {
+  for (const IndexedQuestion& entry : controls) {
+    if (entry.control->page == page) return entry.control;
   }
   return nullptr;
 }
@@ -92,7 +93,7 @@ std::vector<PageRecord*> DynamicPages() {
 ControlRecord* FindQuestion(PageIndex page, efi::QuestionId id) {
   const auto questions = LookUp(page, id);
   if (ControlRecord* own = FirstOnPage(questions, page)) return own;
-  return questions.empty() ? nullptr : questions.front();
+  return questions.empty() ? nullptr : questions.front().control;
 }
 
 const ControlRecord* FindRule(PageIndex page, uint8_t id) { return FirstOnPage(LookUp(page, kRuleKeyBase + id), page); }
@@ -110,15 +111,15 @@ const ListedVariableRecord* FindListedVariable(const Guid& guid) {
 }
 
 void IndexQuestions() {
-  std::vector<ControlRecord*>& index = Tables().questionIndex;
+  std::vector<IndexedQuestion>& index = Tables().questionIndex;
   index.clear();
   for (const PageRecord& page : Tables().pages) {
     for (ControlRecord* control : page.controls) {
       if (control->handle && (IsQuestionOp(control->op) || control->type == ControlType::Rule))
-        index.push_back(control);
+        index.push_back({KeyOf(control), control});
     }
   }
-  std::stable_sort(index.begin(), index.end(), [](auto* left, auto* right) { return KeyOf(left) < KeyOf(right); });
+  std::stable_sort(index.begin(), index.end(), [](auto& left, auto& right) { return left.key < right.key; });
 }
 
 }  // namespace forms

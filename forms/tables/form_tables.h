@@ -9,6 +9,12 @@
 
 namespace forms {
 
+// A question or rule under its formset's handle and its id; a rule's id lies above those of all questions.
+struct IndexedQuestion {
+  std::pair<uintptr_t, uint32_t> key;
+  ControlRecord* control;
+};
+
 struct FormTables {
   std::deque<PageRecord> pages;          // By PageIndex.
   std::deque<VariableRecord> variables;  // By VariableIndex; the engine's own come first.
@@ -19,7 +25,7 @@ struct FormTables {
   PageIndex currentPage = kRootPage;
   PageIndex defaultParentPage = kRootPage;  // The parent of the dynamic pages.
 
-  std::vector<ControlRecord*> questionIndex;  // See IndexQuestions.
+  std::vector<IndexedQuestion> questionIndex;  // See IndexQuestions.
 };
 
 FormTables& Tables();
