@@ -392,8 +392,9 @@ class IfrOp::Iterator {
       op_ = op_.NextSibling();
       return;
     }
-    depth_ += op_.opensScope() - op_.Is(efi::IfrOpcode::End);
-    op_ = op_.Next();
+    const uint8_t* at = op_.start();
+    depth_ += (at[1] & efi::IfrHeader::kScope ? 1 : 0) - (efi::IfrOpcode(at[0]) == efi::IfrOpcode::End ? 1 : 0);
+    op_ = IfrOp(at + (at[1] & efi::IfrHeader::kSizeMask));
   }
   // Without a last op, a walk of every op ends behind the END that closes the scope, and a walk of the siblings at it.
   bool operator==(std::default_sentinel_t) const {

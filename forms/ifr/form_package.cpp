@@ -78,16 +78,19 @@ bool IsWellFormed(IfrOp op) {
 }
 
 // As every formset is a closed scope, any op but an END has another op behind it.
-Status ValidateOps(ByteReader in) {
+Status ValidateOps(ByteSpan ops) {
   int depth = 0;
+  size_t at = 0;
   do {
-    const size_t size = TRY(in.Peek<efi::IfrHeader>()).sizeAndScope & efi::IfrHeader::kSizeMask;
-    if (size < sizeof(efi::IfrHeader)) return Status::InvalidParameter;
-    const IfrOp op(TRY(in.Bytes(size)).data());
+    const size_t left = ops.size() - at;
+    const size_t size = left < sizeof(efi::IfrHeader) ? 0 : ops[at + 1] & efi::IfrHeader::kSizeMask;
+    if (size < sizeof(efi::IfrHeader) || size > left) return Status::InvalidParameter;
+    const IfrOp op(ops.data() + at);
+    at += size;
     if (depth == 0 && !(op.Is(Opcode::FormSet) && op.opensScope())) return Status::InvalidParameter;
     depth += op.opensScope() - op.Is(Opcode::End);
     if (depth > kMaxScopeDepth || !IsWellFormed(op)) return Status::InvalidParameter;
-  } while (depth > 0 || !in.AtEnd());
+  } while (depth > 0 || at < ops.size());
   return Status::Success;
 }
 
@@ -98,7 +101,7 @@ Result<FormPackage::Shared> FormPackage::Parse(ByteSpan package) {
   const auto header = TRY(in.Read<efi::PackageHeader>());
   if (header.type != efi::PackageType::Forms) return Status::Unsupported;
   if (header.length != package.size()) return Status::InvalidParameter;
-  TRY(ValidateOps(in));
+  TRY(ValidateOps(in.Rest()));
   return std::make_shared<const FormPackage>(TRY(Buffer::Copy(package)));
 }
 
