@@ -1,5 +1,7 @@
 #include "pages/advanced/form_page.h"
 
+#include <algorithm>
+
 #include "pages/advanced/advanced_mode.h"
 #include "pages/advanced/list_expansion.h"
 #include "pages/advanced/question_rows.h"
@@ -47,6 +49,8 @@ void FormPage::AddBackRow(std::u16string path, void (*goBack)()) {
 void FormPage::AddQuestion(const QuestionPtr& question) { FollowFocus(BuildQuestionGroup(body_, question), question); }
 
 void FormPage::AddControls(const forms::PageRecord& page) {
+  ExpectFormTexts(page.handle, std::count_if(page.controls.begin(), page.controls.end(),
+                                             [](const forms::ControlRecord* control) { return HasRow(*control); }));
   for (const forms::ControlRecord* control : page.controls) {
     if (!HasRow(*control)) continue;
     if (!IsListTemplate(*control)) {

@@ -61,6 +61,13 @@ uint64_t GetCurrentOption(const forms::ControlRecord& control) {
   return fallback;
 }
 
+// Each text asked for singly costs a walk of the package up to it, so once a package has been asked for enough of them,
+// or will be, it is read whole.
+void ReadWholeFrom(efi::HiiHandle handle, PackageTexts& package, size_t coming) {
+  if (!package.whole && package.known.size() + coming >= kTextsAskedSingly)
+    package.whole = engine::ReadAllHiiStrings(handle);
+}
+
 }  // namespace
 
 void ForgetFormTexts() { RunState<FormTexts>().packages.clear(); }
@@ -70,10 +77,14 @@ bool DeletesOption(const forms::ControlRecord& control) {
          control.variable == engine::kDeleteDriverOptionVariable;
 }
 
+void ExpectFormTexts(efi::HiiHandle handle, size_t count) {
+  ReadWholeFrom(handle, RunState<FormTexts>().packages[handle], count);
+}
+
 std::u16string GetFormText(efi::HiiHandle handle, efi::StringId id) {
   PackageTexts& package = RunState<FormTexts>().packages[handle];
   if (const auto known = package.known.find(id); known != package.known.end()) return known->second;
-  if (!package.whole && package.known.size() >= kTextsAskedSingly) package.whole = engine::ReadAllHiiStrings(handle);
+  ReadWholeFrom(handle, package, 0);
   if (package.whole) {
     if (std::optional<std::u16string> text = package.whole->Find(id)) return *std::move(text);
   }

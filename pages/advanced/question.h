@@ -11,6 +11,8 @@ namespace pages {
 // Reading a string from the HII database is slow, so those of the forms are kept until a driver may have changed them.
 std::u16string GetFormText(efi::HiiHandle handle, efi::StringId id);
 void ForgetFormTexts();
+// Before a form asks for the texts of `count` rows: with as many, the package would be read whole anyway.
+void ExpectFormTexts(efi::HiiHandle handle, size_t count);
 
 // Holds a copy of the control, so a row stays harmless when its formset goes away under it.
 class Question {

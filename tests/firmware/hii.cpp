@@ -210,6 +210,7 @@ Status HiiDatabase::NewString(efi::HiiHandle handle, efi::StringId* id, const ch
 
 Status HiiDatabase::GetString(const char* language, efi::HiiHandle handle, efi::StringId id, char16_t* text,
                               size_t* size, void**) {
+  ++stringReads;
   if (id == 0) return Status::InvalidParameter;
   if (!lists_.contains(handle)) return Status::NotFound;
   PackageList& list = lists_.at(handle);

@@ -22,6 +22,8 @@ class HiiDatabase : public Single<HiiDatabase> {
   size_t Notifications() const { return listeners_.size(); }
   // NewString and SetString calls, in any language.
   size_t stringWrites = 0;
+  // GetString calls.
+  size_t stringReads = 0;
   std::vector<efi::Handle> Drivers() const;
 
  private:
