@@ -240,12 +240,12 @@ void Unlist(CutBlocks& cut, Piece* piece) {
 // back. Returns the piece to give back, if any.
 Piece* Emptied(CutBlocks& cut, Piece* piece) {
   if (piece == cut.current || piece->liveBlocks != 0) return nullptr;
-  Piece** place = std::find(std::begin(cut.kept), std::end(cut.kept), piece);
-  if (place == std::end(cut.kept)) {
-    place =
-        std::find_if(std::begin(cut.kept), std::end(cut.kept), [](Piece* kept) { return !kept || kept->liveBlocks; });
+  Piece** place = nullptr;
+  for (Piece*& kept : cut.kept) {
+    if (kept == piece) return nullptr;
+    if (!place && (!kept || kept->liveBlocks)) place = &kept;
   }
-  if (place != std::end(cut.kept)) {
+  if (place) {
     *place = piece;
     return nullptr;
   }
