@@ -20,8 +20,9 @@ BASE_SHELL, SHELL = uuid.UUID("7C04A583-9E3E-4F1C-AD65-E05268D0B4D1"), uuid.UUID
 _LZMA_SECTION = uuid.UUID("EE4E5898-3914-4259-9D6E-DC7BD79403CF")
 _GUID_DEFINED_HEADER_SIZE = 20
 _LZMA_SIZE_FIELD = slice(5, 13)
-# Several modules each carry a copy of the same libraries, so the dictionary spans the whole volume.
-_LZMA_TIGHT = {"id": lzma.FILTER_LZMA1, "preset": 7, "dict_size": 1 << 24, "lc": 4, "pb": 0}
+# Several modules each carry a copy of the same libraries, so the dictionary spans the whole volume. The encoder's
+# slowest search finds the longest matches: the stream is a few KiB shorter, in the same format, and decodes as fast.
+_LZMA_TIGHT = {"id": lzma.FILTER_LZMA1, "preset": 9 | lzma.PRESET_EXTREME, "dict_size": 1 << 24, "lc": 4, "pb": 0}
 _LZMA_QUICK = _LZMA_TIGHT | {"preset": 1}
 
 
