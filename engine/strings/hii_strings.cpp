@@ -1,6 +1,7 @@
 #include "engine/strings/hii_strings.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/base/wide_string.h"
 #include "engine/strings/languages.h"
@@ -17,13 +18,22 @@ constexpr char kDefaultLanguageTag[] = "DEFAULT_LANGUAGE_CODE";
 // The database searches a package from its start on every call, so the first call brings room for most answers.
 constexpr size_t kUsualLength = 128;
 
+// The texts of the strings that this driver adds to its own package for itself alone, in each language that they were
+// written in. Nobody else writes that package, and every write to it walks the whole of it in the database, so such a
+// string is written there in one language only and read from here in all of them.
+using AddedTexts = std::map<efi::StringId, std::map<std::string, std::u16string, std::less<>>>;
+
 struct HiiStrings {
   ~HiiStrings() {
+    for (auto& [id, texts] : added) {
+      for (auto& [language, text] : texts) WipeAndFreeWideString(text);
+    }
     if (auto* database = own ? Locate<efi::HiiDatabase>() : nullptr) database->RemovePackageList(database, own);
   }
 
   efi::HiiString* protocol = nullptr;
   efi::HiiHandle own = nullptr;
+  AddedTexts added;
 };
 
 Result<efi::HiiString*> StringProtocol() {
@@ -35,6 +45,36 @@ Result<efi::HiiString*> StringProtocol() {
 
 efi::HiiHandle Resolve(efi::HiiHandle handle) {
   return reinterpret_cast<uintptr_t>(handle) == UINTPTR_MAX ? OwnHiiHandle() : handle;
+}
+
+bool IsOwn(efi::HiiHandle handle) { return handle && Resolve(handle) == OwnHiiHandle(); }
+
+// Null where the database holds the text itself.
+const std::u16string* FindAddedText(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
+  if (!IsOwn(handle)) return nullptr;
+  const AddedTexts& added = ModuleState<HiiStrings>().added;
+  const auto texts = added.find(id);
+  if (texts == added.end()) return nullptr;
+  const auto text = texts->second.find(language);
+  return text == texts->second.end() ? nullptr : &text->second;
+}
+
+void KeepAddedText(efi::StringId id, const std::string& language, std::u16string_view text) {
+  std::u16string& kept = ModuleState<HiiStrings>().added[id][language];
+  WipeAndFreeWideString(kept);
+  kept = text;
+}
+
+// A write to the database itself takes over from what was kept here.
+void ForgetAddedText(efi::HiiHandle handle, efi::StringId id, const std::string& language) {
+  AddedTexts& added = ModuleState<HiiStrings>().added;
+  const auto texts = IsOwn(handle) ? added.find(id) : added.end();
+  if (texts == added.end()) return;
+  if (const auto text = texts->second.find(language); text != texts->second.end()) {
+    WipeAndFreeWideString(text->second);
+    texts->second.erase(text);
+  }
+  if (texts->second.empty()) added.erase(texts);
 }
 
 // Runs a query of the kind that fills a buffer or reports the size that it needs.
@@ -53,6 +93,7 @@ Result<std::basic_string<Char>> QueryText(Query query) {
 }
 
 Result<std::u16string> ReadString(efi::HiiHandle handle, efi::StringId id, const char* language) {
+  if (const std::u16string* added = language ? FindAddedText(handle, id, language) : nullptr) return *added;
   efi::HiiString* protocol = TRY(StringProtocol());
   return QueryText<char16_t>([&](char16_t* text, size_t* size) {
     return protocol->GetString(protocol, language, handle, id, text, size, nullptr);
@@ -85,6 +126,7 @@ Result<efi::StringId> WriteString(efi::HiiHandle handle, efi::StringId id, const
     TRY(protocol->NewString(protocol, Resolve(handle), &id, language.c_str(), nullptr, terminated.c_str(), nullptr));
   } else {
     TRY(protocol->SetString(protocol, Resolve(handle), id, language.c_str(), terminated.c_str(), nullptr));
+    ForgetAddedText(handle, id, language);
   }
   return id;
 }
@@ -110,6 +152,17 @@ const std::string* WriteInEach(efi::HiiHandle handle, efi::StringId id, const st
     if (&language != created && !WriteString(handle, id, language, text) && !refused) refused = &language;
   }
   return refused;
+}
+
+// A string that was added here is kept by the database in the language in which it was made.
+void WriteInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {
+  const std::vector<std::string> languages = LanguagesToWrite(handle);
+  if (languages.empty() || !FindAddedText(handle, id, languages.front()) ||
+      !WriteString(handle, id, languages.front(), text)) {
+    WriteInEach(handle, id, languages, text);
+    return;
+  }
+  for (const std::string& language : languages) KeepAddedText(id, language, text);
 }
 
 }  // namespace
@@ -145,7 +198,15 @@ StringTable ReadAllHiiStrings(efi::HiiHandle handle) {
   const std::vector<std::string> languages = GetSupportedLanguages(handle);
   if (languages.empty()) return {};
   Result<Buffer> list = ExportPackageList(handle);
-  return list ? ReadPackageStrings(std::move(*list), FirstLanguage(languages, CurrentLanguage())) : StringTable();
+  if (!list) return {};
+  const std::string language = FirstLanguage(languages, CurrentLanguage());
+  StringTable table = ReadPackageStrings(std::move(*list), language);
+  if (IsOwn(handle)) {
+    for (const auto& [id, texts] : ModuleState<HiiStrings>().added) {
+      if (const auto text = texts.find(language); text != texts.end()) table.Put(id, text->second);
+    }
+  }
+  return table;
 }
 
 std::u16string GetHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
@@ -180,14 +241,24 @@ efi::StringId NewStringInAllLanguages(efi::HiiHandle handle, std::u16string_view
   return id;
 }
 
+efi::StringId NewPrivateString(std::u16string_view text) {
+  const efi::HiiHandle own = OwnHiiHandle();
+  const std::vector<std::string> languages = LanguagesToWrite(own);
+  if (languages.empty()) return NewStringInAllLanguages(own, text);
+  const Result<efi::StringId> created = WriteString(own, kNewString, languages.front(), text);
+  if (!created) return NewStringInAllLanguages(own, text);
+  for (const std::string& language : languages) KeepAddedText(*created, language, text);
+  return *created;
+}
+
 efi::StringId SetStringInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {
   if (id == kNewString || id == kNoString) return NewStringInAllLanguages(handle, text);
-  WriteInEach(handle, id, LanguagesToWrite(handle), text);
+  WriteInAllLanguages(handle, id, text);
   return id;
 }
 
 void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id) {
-  if (id != kNewString) WriteInEach(handle, id, LanguagesToWrite(handle), {});
+  if (id != kNewString && id != kNoString) WriteInAllLanguages(handle, id, {});
 }
 
 bool HoldsInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text) {

@@ -47,6 +47,9 @@ efi::StringId SetHiiStringForLanguage(efi::HiiHandle handle, efi::StringId id, s
 
 // These write in every language of the language table that the package has.
 efi::StringId NewStringInAllLanguages(efi::HiiHandle handle, std::u16string_view text);
+// A new string of the driver's own package that no other driver is told of. It reads as one written in every language
+// of the language table, through these functions; the database itself keeps it in one of them.
+efi::StringId NewPrivateString(std::u16string_view text);
 // Returns the id that it was given, unless that was kNewString or kNoString.
 efi::StringId SetStringInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text);
 void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id);

@@ -138,6 +138,7 @@ Result<Buffer> ExportPackageList(efi::HiiHandle handle) {
 }
 
 std::optional<std::u16string> StringTable::Find(efi::StringId id) const {
+  if (const auto put = put_.find(id); put != put_.end()) return put->second;
   if (id >= offsets_.size() || offsets_[id] == 0) return std::nullopt;
   return ByteReader(list_.span().subspan(offsets_[id])).WideString().ValueOr({});
 }

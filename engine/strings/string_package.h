@@ -2,6 +2,7 @@
 // walking its package from the start, so a page of a thousand rows is far quicker to fill from a table of them all.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,13 @@ class StringTable {
   StringTable(Buffer list, std::vector<uint32_t> offsets) : list_(std::move(list)), offsets_(std::move(offsets)) {}
 
   std::optional<std::u16string> Find(efi::StringId id) const;
+  // A text that the table gives in place of the list's.
+  void Put(efi::StringId id, std::u16string text) { put_[id] = std::move(text); }
 
  private:
   Buffer list_;
   std::vector<uint32_t> offsets_;  // By id. Zero where the table has no string.
+  std::map<efi::StringId, std::u16string> put_;
 };
 
 // The package list of `handle`, as the database exports it.

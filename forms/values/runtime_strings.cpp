@@ -30,7 +30,10 @@ efi::StringId InternString(efi::HiiHandle handle, std::u16string_view text) {
   auto& interned = StringsOf(handle).interned;
   const auto known = interned.find(text);
   if (known != interned.end() && StillHolds(handle, known->second, text)) return known->second;
-  return interned[std::u16string(text)] = engine::NewStringInAllLanguages(handle, text);
+  // The texts of our own package that are made here are shown by this driver alone.
+  return interned[std::u16string(text)] = handle == engine::OwnHiiHandle()
+                                              ? engine::NewPrivateString(text)
+                                              : engine::NewStringInAllLanguages(handle, text);
 }
 
 // An empty text is often sent, and an emptied string is then not written again: reading a string costs the database
