@@ -7,6 +7,16 @@ namespace engine {
 
 std::optional<DriverCall>& CurrentDriverCall() { return ModuleState<std::optional<DriverCall>>(); }
 
+namespace {
+
+struct DriverCalls {
+  uint64_t begun = 0;
+};
+
+}  // namespace
+
+uint64_t& DriverCallsBegun() { return ModuleState<DriverCalls>().begun; }
+
 Result<efi::Handle> FindPackageListDriver(efi::HiiHandle handle) {
   auto* database = Locate<efi::HiiDatabase>();
   if (!database) return Status::NotFound;
