@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/base/wide_string.h"
 #include "engine/strings/languages.h"
@@ -34,6 +35,13 @@ struct HiiStrings {
   efi::HiiString* protocol = nullptr;
   efi::HiiHandle own = nullptr;
   AddedTexts added;
+
+  // The package list as the driver brought it. The database holds the same strings but where the driver has written
+  // since, and asking the database walks the whole package, so the rest are read from here.
+  ByteSpan builtIn;
+  std::map<std::string, StringTable, std::less<>> builtInTables;
+  std::set<efi::StringId> written;
+  std::vector<std::string> ownLanguages;  // Empty until asked for.
 };
 
 Result<efi::HiiString*> StringProtocol() {
@@ -92,8 +100,22 @@ Result<std::basic_string<Char>> QueryText(Query query) {
   return text;
 }
 
+// What the database would answer for a string of our own package that we have not written.
+std::optional<std::u16string> FindBuiltInText(efi::StringId id, std::string_view language) {
+  HiiStrings& strings = ModuleState<HiiStrings>();
+  if (strings.builtIn.empty() || strings.written.contains(id)) return std::nullopt;
+  auto table = strings.builtInTables.find(language);
+  if (table == strings.builtInTables.end()) {
+    table = strings.builtInTables.emplace(language, ReadPackageStringsInPlace(strings.builtIn, language)).first;
+  }
+  return table->second.Find(id);
+}
+
 Result<std::u16string> ReadString(efi::HiiHandle handle, efi::StringId id, const char* language) {
-  if (const std::u16string* added = language ? FindAddedText(handle, id, language) : nullptr) return *added;
+  if (language && IsOwn(handle)) {
+    if (const std::u16string* added = FindAddedText(handle, id, language)) return *added;
+    if (std::optional<std::u16string> text = FindBuiltInText(id, language)) return *std::move(text);
+  }
   efi::HiiString* protocol = TRY(StringProtocol());
   return QueryText<char16_t>([&](char16_t* text, size_t* size) {
     return protocol->GetString(protocol, language, handle, id, text, size, nullptr);
@@ -122,8 +144,10 @@ Result<efi::StringId> WriteString(efi::HiiHandle handle, efi::StringId id, const
   // Passwords travel to a driver's callback as strings.
   std::u16string terminated(text);
   const ScopeExit wipe([&] { WipeAndFreeWideString(terminated); });
+  if (IsOwn(handle) && id != kNewString) ModuleState<HiiStrings>().written.insert(id);
   if (id == kNewString) {
     TRY(protocol->NewString(protocol, Resolve(handle), &id, language.c_str(), nullptr, terminated.c_str(), nullptr));
+    if (IsOwn(handle)) ModuleState<HiiStrings>().written.insert(id);
   } else {
     TRY(protocol->SetString(protocol, Resolve(handle), id, language.c_str(), terminated.c_str(), nullptr));
     ForgetAddedText(handle, id, language);
@@ -170,7 +194,10 @@ void WriteInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string
 Status RegisterOwnStrings(const efi::PackageListHeader* list) {
   auto* database = Locate<efi::HiiDatabase>();
   if (!database || !list) return Status::NotFound;
-  return database->NewPackageList(database, list, nullptr, &ModuleState<HiiStrings>().own);
+  HiiStrings& strings = ModuleState<HiiStrings>();
+  TRY(database->NewPackageList(database, list, nullptr, &strings.own));
+  strings.builtIn = {reinterpret_cast<const uint8_t*>(list), list->length};
+  return Status::Success;
 }
 
 efi::HiiHandle OwnHiiHandle() { return ModuleState<HiiStrings>().own; }
@@ -180,9 +207,14 @@ efi::HiiHandle& OwnHiiHandleLocation() { return ModuleState<HiiStrings>().own; }
 std::vector<std::string> GetSupportedLanguages(efi::HiiHandle handle) {
   efi::HiiString* protocol = StringProtocol().ValueOr(nullptr);
   if (!protocol) return {};
+  // Our package list gains no packages, so its languages stay.
+  std::vector<std::string>& own = ModuleState<HiiStrings>().ownLanguages;
+  if (IsOwn(handle) && !own.empty()) return own;
   const auto list = QueryText<char>(
       [&](char* text, size_t* size) { return protocol->GetLanguages(protocol, Resolve(handle), text, size); });
-  return SplitLanguageList(list.ValueOr({}));
+  std::vector<std::string> languages = SplitLanguageList(list.ValueOr({}));
+  if (IsOwn(handle)) own = languages;
+  return languages;
 }
 
 Result<std::u16string> FindHiiString(efi::HiiHandle handle, efi::StringId id, std::string_view language) {

@@ -16,7 +16,8 @@ inline constexpr efi::StringId kNewString = 0;
 // What a writer returns when it fails.
 inline constexpr efi::StringId kNoString = 0xFFFF;
 
-// Puts the driver's package list into the HII database, where it stays until the module states are dropped.
+// Puts the driver's package list into the HII database, where it stays until the module states are dropped. The list
+// stays where it is for as long: the strings that the driver has not written since are read from it.
 Status RegisterOwnStrings(const efi::PackageListHeader* list);
 // Null until then. Wherever a handle is taken here, all ones also stands for this one.
 efi::HiiHandle OwnHiiHandle();

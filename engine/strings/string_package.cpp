@@ -122,6 +122,21 @@ void ReadStringPackage(ByteSpan package, size_t start, std::string_view language
   BlockReader(in, start, offsets).ReadAll();
 }
 
+std::vector<uint32_t> OffsetsOfStrings(ByteSpan list, std::string_view language) {
+  std::vector<uint32_t> offsets;
+  ByteReader in(list);
+  if (Failed(in.Skip(sizeof(efi::PackageListHeader)))) return {};
+  while (!in.AtEnd()) {
+    const size_t start = in.Position();
+    const auto header = in.Peek<efi::PackageHeader>();
+    if (!header || header->type == efi::PackageType::End || header->length < sizeof(*header)) break;
+    const auto package = in.Bytes(header->length);
+    if (!package) break;
+    if (header->type == efi::PackageType::Strings) ReadStringPackage(*package, start, language, offsets);
+  }
+  return offsets;
+}
+
 }  // namespace
 
 Result<Buffer> ExportPackageList(efi::HiiHandle handle) {
@@ -140,22 +155,16 @@ Result<Buffer> ExportPackageList(efi::HiiHandle handle) {
 std::optional<std::u16string> StringTable::Find(efi::StringId id) const {
   if (const auto put = put_.find(id); put != put_.end()) return put->second;
   if (id >= offsets_.size() || offsets_[id] == 0) return std::nullopt;
-  return ByteReader(list_.span().subspan(offsets_[id])).WideString().ValueOr({});
+  return ByteReader(Bytes().subspan(offsets_[id])).WideString().ValueOr({});
 }
 
 StringTable ReadPackageStrings(Buffer list, std::string_view language) {
-  std::vector<uint32_t> offsets;
-  ByteReader in(list.span());
-  if (Failed(in.Skip(sizeof(efi::PackageListHeader)))) return {};
-  while (!in.AtEnd()) {
-    const size_t start = in.Position();
-    const auto header = in.Peek<efi::PackageHeader>();
-    if (!header || header->type == efi::PackageType::End || header->length < sizeof(*header)) break;
-    const auto package = in.Bytes(header->length);
-    if (!package) break;
-    if (header->type == efi::PackageType::Strings) ReadStringPackage(*package, start, language, offsets);
-  }
+  std::vector<uint32_t> offsets = OffsetsOfStrings(list.span(), language);
   return {std::move(list), std::move(offsets)};
+}
+
+StringTable ReadPackageStringsInPlace(ByteSpan list, std::string_view language) {
+  return {list, OffsetsOfStrings(list, language)};
 }
 
 }  // namespace engine

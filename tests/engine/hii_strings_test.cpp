@@ -4,6 +4,7 @@
 #include "resources/strings/package_list.h"
 #include "tests/firmware/fixture.h"
 #include "tests/forms/every_op_formset.h"
+#include "uefi/protocol.h"
 
 namespace engine {
 namespace {
@@ -113,6 +114,28 @@ TEST_F(HiiStringsTest, ANewStringReachesTheLanguagesBehindOneThatThePackageLacks
   EXPECT_EQ(GetHiiString(other_, id, "de-DE"), u"first");
   EXPECT_EQ(GetHiiString(other_, id, "en-US"), u"second");
   EXPECT_EQ(SetHiiStringForLanguage(other_, id, "fr-FR", u"third"), kNoString);
+}
+
+// Our own strings are read from the package list that the driver brought, but for those that it has written since.
+TEST_F(HiiStringsTest, OurPackageReadsAsTheDatabaseHoldsIt) {
+  efi::HiiString* database = Locate<efi::HiiString>();
+  const auto held = [&](efi::StringId id, const char* language) -> Result<std::u16string> {
+    char16_t text[1024];
+    size_t size = sizeof text;
+    TRY(database->GetString(database, language, OwnHiiHandle(), id, text, &size, nullptr));
+    return std::u16string(text);
+  };
+  const efi::StringId last = ToStringId(Str::LanguageName) + 200;
+  SetHiiStringForLanguage(OwnHiiHandle(), ToStringId(Str::LanguageName), "de-DE", u"written since");
+  for (const std::string& language : GetSupportedLanguages(OwnHiiHandle())) {
+    for (efi::StringId id = 1; id < last; ++id) {
+      const Result<std::u16string> expected = held(id, language.c_str());
+      const Result<std::u16string> read = FindHiiString(OwnHiiHandle(), id, language);
+      if (expected) EXPECT_EQ(read.ValueOr(u"(none)"), *expected) << language << " id " << id;
+    }
+  }
+  EXPECT_EQ(GetHiiString(Str::LanguageName, "de-DE"), u"written since");
+  EXPECT_EQ(GetHiiString(Str::LanguageName, "en-US"), u"English");
 }
 
 // The database keeps a string that we add to our own package for ourselves in one language; it reads the same as one
