@@ -157,14 +157,17 @@ Result<efi::StringId> WriteString(efi::HiiHandle handle, efi::StringId id, const
 
 // The package's languages that stand for those of the language table. Failing that, all of them: a string that is
 // written must be readable.
-std::vector<std::string> LanguagesToWrite(efi::HiiHandle handle) {
-  const std::vector<std::string> supported = GetSupportedLanguages(handle);
+std::vector<std::string> LanguagesToWrite(const std::vector<std::string>& supported) {
   std::vector<std::string> chosen;
   for (const LanguageTableEntry& entry : LanguageTable()) {
     const auto language = LookUpLanguage(supported, entry.code);
     if (language && std::count(chosen.begin(), chosen.end(), *language) == 0) chosen.push_back(*language);
   }
   return chosen.empty() ? supported : chosen;
+}
+
+std::vector<std::string> LanguagesToWrite(efi::HiiHandle handle) {
+  return LanguagesToWrite(GetSupportedLanguages(handle));
 }
 
 // Returns the first language that refused, or null. The language in which the string was just created, if any, has
@@ -298,7 +301,7 @@ bool HoldsInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string
   if (!handle || id == 0 || id == kNoString) return false;
   const std::vector<std::string> supported = GetSupportedLanguages(handle);
   if (supported.empty()) return false;
-  std::vector<std::string> languages = LanguagesToWrite(handle);
+  std::vector<std::string> languages = LanguagesToWrite(supported);
   std::string first = FirstLanguage(supported, CurrentLanguage());
   if (std::ranges::find(languages, first) == languages.end()) languages.push_back(std::move(first));
   return std::ranges::all_of(languages, [&](const std::string& language) {
