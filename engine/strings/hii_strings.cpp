@@ -16,6 +16,10 @@ namespace {
 // Some packages name their fallback language with the very name of the macro that was meant to supply it.
 constexpr char kDefaultLanguageTag[] = "DEFAULT_LANGUAGE_CODE";
 
+// A table of one language of our own package costs about as much as a few reads from the database. It is made for a
+// language that is read often, and not for each language that is only named in itself.
+constexpr size_t kReadsBeforeTable = 4;
+
 // The database searches a package from its start on every call, so the first call brings room for most answers.
 constexpr size_t kUsualLength = 128;
 
@@ -40,6 +44,7 @@ struct HiiStrings {
   // since, and asking the database walks the whole package, so the rest are read from here.
   ByteSpan builtIn;
   std::map<std::string, StringTable, std::less<>> builtInTables;
+  std::map<std::string, size_t, std::less<>> builtInReads;  // Of languages that have no table yet.
   std::set<efi::StringId> written;
   std::vector<std::string> ownLanguages;  // Empty until asked for.
 };
@@ -106,6 +111,9 @@ std::optional<std::u16string> FindBuiltInText(efi::StringId id, std::string_view
   if (strings.builtIn.empty() || strings.written.contains(id)) return std::nullopt;
   auto table = strings.builtInTables.find(language);
   if (table == strings.builtInTables.end()) {
+    auto reads = strings.builtInReads.find(language);
+    if (reads == strings.builtInReads.end()) reads = strings.builtInReads.emplace(language, 0).first;
+    if (++reads->second < kReadsBeforeTable) return std::nullopt;
     table = strings.builtInTables.emplace(language, ReadPackageStringsInPlace(strings.builtIn, language)).first;
   }
   return table->second.Find(id);
