@@ -60,7 +60,7 @@ efi::HiiHandle Resolve(efi::HiiHandle handle) {
   return reinterpret_cast<uintptr_t>(handle) == UINTPTR_MAX ? OwnHiiHandle() : handle;
 }
 
-bool IsOwn(efi::HiiHandle handle) { return handle && Resolve(handle) == OwnHiiHandle(); }
+bool IsOwn(efi::HiiHandle handle) { return handle && OwnHiiHandle() && Resolve(handle) == OwnHiiHandle(); }
 
 // Null where the database holds the text itself.
 const std::u16string* FindAddedText(efi::HiiHandle handle, efi::StringId id, std::string_view language) {
