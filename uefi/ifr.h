@@ -361,10 +361,8 @@ class IfrOp {
     if (!start_) return {};
     const uint8_t* op = start_;
     int depth = 0;
-    do {
-      depth += (op[1] & efi::IfrHeader::kScope ? 1 : 0) - (efi::IfrOpcode(op[0]) == efi::IfrOpcode::End ? 1 : 0);
-      op += op[1] & efi::IfrHeader::kSizeMask;
-    } while (depth > 0);
+    do depth += StepOver(op);
+    while (depth > 0);
     return IfrOp(op);
   }
 
@@ -375,6 +373,15 @@ class IfrOp {
   Range Children() const;
 
  private:
+  // Moves `op` to the op behind it, and says by how much that changes the depth of scopes: the walks of many ops go
+  // straight over bytes that were checked whole before.
+  static int StepOver(const uint8_t*& op) {
+    const int change =
+        (op[1] & efi::IfrHeader::kScope ? 1 : 0) - (efi::IfrOpcode(op[0]) == efi::IfrOpcode::End ? 1 : 0);
+    op += op[1] & efi::IfrHeader::kSizeMask;
+    return change;
+  }
+
   const uint8_t* start_ = nullptr;
 };
 
@@ -393,8 +400,8 @@ class IfrOp::Iterator {
       return;
     }
     const uint8_t* at = op_.start();
-    depth_ += (at[1] & efi::IfrHeader::kScope ? 1 : 0) - (efi::IfrOpcode(at[0]) == efi::IfrOpcode::End ? 1 : 0);
-    op_ = IfrOp(at + (at[1] & efi::IfrHeader::kSizeMask));
+    depth_ += StepOver(at);
+    op_ = IfrOp(at);
   }
   // Without a last op, a walk of every op ends behind the END that closes the scope, and a walk of the siblings at it.
   bool operator==(std::default_sentinel_t) const {
