@@ -266,7 +266,7 @@ TEST_F(PaintingTest, OnlyWhatIsWhollyOpaqueHidesWhatLiesBehindIt) {
 
 TEST_F(PaintingTest, AStoredPictureIsReadWhenItIsFirstShown) {
   int reads = 0;
-  const Ref<Image> picture = Image::Later({4, 4}, [&reads](const Image& image) {
+  const Ref<Image> picture = Image::Later({4, 4}, Image::Opacity::MayBeTranslucent, [&reads](const Image& image) {
     ++reads;
     return PixmapOf(image).erase(kGreen);
   });
