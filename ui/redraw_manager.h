@@ -23,6 +23,8 @@ class CRedrawManager {
   void AddDirtyRect(const Rect& area);
   // For when something else has drawn on the display.
   void MarkScreenDirty();
+  // Whether all of it is due to be painted, so that marking a part of it changes nothing.
+  bool IsScreenDirty() const { return bitmap_ && dirty_.Covers(Rect::Of(bitmap_->GetSize())); }
   // Also throws away everything that the elements have cached.
   void RedrawEverything();
   bool HasWork() const;

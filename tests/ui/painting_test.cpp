@@ -90,6 +90,7 @@ class Monkey {
         [&] { element.SetChildOrigin(element.GetFirstChild()); },
         [&] { Relabel(*elements_[Below(elements_.size())]); },
         [&] { Relabel(element); },
+        [&] { GetRedrawManager().MarkScreenDirty(); },
     };
     kActions[Below(std::size(kActions))]();
   }
@@ -216,6 +217,29 @@ TEST_F(PaintingTest, ADirectImageFadesAsOnePictureAndFollowsItsChildren) {
   EXPECT_EQ(Painted({120, 120}), kBlack);
   child.SetBackgroundColor(kBlue);
   EXPECT_EQ(Painted({100, 100}), 0xff000080);
+}
+
+// Marking a part dirty adds nothing then, but a picture made of the changed element's group must still be made again.
+TEST_F(PaintingTest, AChangeWhileTheWholeScreenIsDueReachesTheGroupsThatHoldIt) {
+  CElement& group = Place(Root().AddChild(), {10, 10, 110, 110}, kRed);
+  CElement& child = Place(group.AddChild(), {50, 50, 60, 60}, kGreen);
+  group.SetDirectImage(true);
+  CElement& needle = Place(Root().AddChild(), Rect::At({200, 100}, {60, 10}), kRed);
+  CElement& tip = Place(needle.AddChild(), Rect::At({50, 0}, {10, 10}), kGreen);
+  needle.SetPivot({5, 5});
+  needle.SetRotation(90);
+  EXPECT_EQ(Painted({65, 65}), kGreen);
+  EXPECT_EQ(Painted({205, 155}), kGreen);
+
+  GetRedrawManager().MarkScreenDirty();
+  ASSERT_TRUE(GetRedrawManager().IsScreenDirty());
+  child.SetPosition({20, 20});
+  tip.SetPosition({40, 0});
+  EXPECT_EQ(Painted({65, 65}), kRed);
+  EXPECT_EQ(Painted({35, 35}), kGreen);
+  EXPECT_EQ(Painted({205, 155}), kRed);
+  EXPECT_EQ(Painted({205, 145}), kGreen);
+  EXPECT_TRUE(MatchesFullRepaint());
 }
 
 TEST_F(PaintingTest, ColorMatrixScaleAndKeptContent) {
