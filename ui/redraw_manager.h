@@ -24,7 +24,7 @@ class CRedrawManager {
   // For when something else has drawn on the display.
   void MarkScreenDirty();
   // Whether all of it is due to be painted, so that marking a part of it changes nothing.
-  bool IsScreenDirty() const { return bitmap_ && dirty_.Covers(Rect::Of(bitmap_->GetSize())); }
+  bool IsScreenDirty() const { return screenDirty_; }
   // Also throws away everything that the elements have cached.
   void RedrawEverything();
   bool HasWork() const;
@@ -42,6 +42,7 @@ class CRedrawManager {
   WeakRef<CElement> desktop_;
   Ref<Image> bitmap_;
   DirtyRegion dirty_;
+  bool screenDirty_ = false;
   std::vector<WeakRef<CElement>> blurElements_;
   bool blurWasShown_ = false;
 };
