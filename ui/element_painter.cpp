@@ -80,16 +80,8 @@ Rect ElementPainter::Rotated(const CElement& element, const Rect& area) {
   return Rect{box.left(), box.top(), box.right(), box.bottom()}.Grown(1);
 }
 
-void ElementPainter::DropCompositionsAbove(CElement& element) {
-  for (CElement* current = &element; current->parent_ && current->visible_; current = current->parent_) {
-    current->parent_->rendering_.composed = nullptr;
-  }
-}
-
 // `area` is in the element's coordinates, after its rotation.
 void ElementPainter::MarkAreaDirty(CElement& element, Rect area) {
-  // While the whole screen is due, only the compositions that hold the element must go.
-  if (GetRedrawManager().IsScreenDirty()) return DropCompositionsAbove(element);
   CElement* current = &element;
   for (; current->parent_; current = current->parent_) {
     if (!current->visible_ || area.IsEmpty()) return;
@@ -104,17 +96,11 @@ void ElementPainter::MarkAreaDirty(CElement& element, Rect area) {
   if (current == manager.GetDesktop()) manager.AddDirtyRect(area);
 }
 
-void ElementPainter::MarkTreeDirty(CElement& element) {
-  // The extent looks at the whole subtree, for nothing while the whole screen is due.
-  if (GetRedrawManager().IsScreenDirty()) return DropCompositionsAbove(element);
-  MarkAreaDirty(element, Extent(element));
-}
+void ElementPainter::MarkTreeDirty(CElement& element) { MarkAreaDirty(element, Extent(element)); }
 
 void ElementPainter::MarkStale(CElement& element) {
   CElement::Rendering& rendering = element.rendering_;
-  const Rect shown = std::exchange(rendering.ink, {});
-  // The compositions above go below in any case.
-  if (!GetRedrawManager().IsScreenDirty()) MarkAreaDirty(element, Rotated(element, shown));
+  MarkAreaDirty(element, Rotated(element, std::exchange(rendering.ink, {})));
   rendering.stale = true;
   for (CElement* current = &element; current; current = current->parent_) {
     current->rendering_.staleBelow = true;

@@ -55,7 +55,6 @@ class ElementPainter {
   static Rect Extent(const CElement& element);
   static Rect Rotated(const CElement& element, const Rect& area);
   static void MarkAreaDirty(CElement& element, Rect area);
-  static void DropCompositionsAbove(CElement& element);
 
   static void RenderStale(CElement& element, Point origin, const Rect& clip);
   static void Render(CElement& element);
