@@ -14,7 +14,6 @@ class DirtyRegion {
 
   void Add(Rect area, const Rect& screen);
   bool IsEmpty() const { return rects_.empty(); }
-  bool Covers(const Rect& area) const { return rects_.size() == 1 && rects_.front().Contains(area); }
   // Leaves the region empty.
   std::vector<Rect> Take();
 

@@ -17,8 +17,6 @@ Status CRedrawManager::Attach(efi::GraphicsOutput& graphics, CElement& desktop) 
   graphics_ = &graphics;
   desktop_ = &desktop;
   desktop.SetSize(bitmap_->GetSize());
-  dirty_ = {};
-  screenDirty_ = false;
   MarkScreenDirty();
   return Status::Success;
 }
@@ -26,10 +24,7 @@ Status CRedrawManager::Attach(efi::GraphicsOutput& graphics, CElement& desktop) 
 void CRedrawManager::Detach() { *this = {}; }
 
 void CRedrawManager::AddDirtyRect(const Rect& area) {
-  if (!bitmap_ || screenDirty_) return;
-  const Rect screen = Rect::Of(bitmap_->GetSize());
-  dirty_.Add(area, screen);
-  screenDirty_ = dirty_.Covers(screen);
+  if (bitmap_) dirty_.Add(area, Rect::Of(bitmap_->GetSize()));
 }
 
 void CRedrawManager::MarkScreenDirty() {
@@ -61,7 +56,6 @@ void CRedrawManager::Update() {
   if (dirty_.IsEmpty()) return;
 
   const std::vector<Rect> areas = dirty_.Take();
-  screenDirty_ = false;
   ElementPainter::PaintDirty(*desktop_, *bitmap_, areas);
   for (const Rect& area : areas) Blit(area);
 }

@@ -23,8 +23,6 @@ class CRedrawManager {
   void AddDirtyRect(const Rect& area);
   // For when something else has drawn on the display.
   void MarkScreenDirty();
-  // Whether all of it is due to be painted, so that marking a part of it changes nothing.
-  bool IsScreenDirty() const { return screenDirty_; }
   // Also throws away everything that the elements have cached.
   void RedrawEverything();
   bool HasWork() const;
@@ -42,7 +40,6 @@ class CRedrawManager {
   WeakRef<CElement> desktop_;
   Ref<Image> bitmap_;
   DirtyRegion dirty_;
-  bool screenDirty_ = false;
   std::vector<WeakRef<CElement>> blurElements_;
   bool blurWasShown_ = false;
 };

@@ -232,7 +232,6 @@ TEST_F(PaintingTest, AChangeWhileTheWholeScreenIsDueReachesTheGroupsThatHoldIt) 
   EXPECT_EQ(Painted({205, 155}), kGreen);
 
   GetRedrawManager().MarkScreenDirty();
-  ASSERT_TRUE(GetRedrawManager().IsScreenDirty());
   child.SetPosition({20, 20});
   tip.SetPosition({40, 0});
   EXPECT_EQ(Painted({65, 65}), kRed);
