@@ -99,7 +99,8 @@ void CaptureProcessorSettings(uint32_t family) {
 }  // namespace
 
 void RegisterSaveAdjustmentHandler() {
-  DeleteVariable(kNoDisplayFlag);
+  // Seldom stored, and a delete costs the store a search of its own.
+  if (VariableExists(kNoDisplayFlag)) DeleteVariable(kNoDisplayFlag);
   SetupEntry& entry = AtEntry();
   const Result<efi::SetupVariable> setup = ReadStored<efi::SetupVariable>();
   entry.legacyMode = setup ? setup->legacyMode : LegacyMode::Off;

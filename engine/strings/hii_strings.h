@@ -16,7 +16,8 @@ inline constexpr efi::StringId kNewString = 0;
 // What a writer returns when it fails.
 inline constexpr efi::StringId kNoString = 0xFFFF;
 
-// Puts the driver's package list into the HII database, where it stays until the module states are dropped.
+// Puts the driver's package list into the HII database, where it stays until the module states are dropped. The list
+// stays where it is for as long: the strings that the driver has not written since are read from it.
 Status RegisterOwnStrings(const efi::PackageListHeader* list);
 // Null until then. Wherever a handle is taken here, all ones also stands for this one.
 efi::HiiHandle OwnHiiHandle();
@@ -47,6 +48,9 @@ efi::StringId SetHiiStringForLanguage(efi::HiiHandle handle, efi::StringId id, s
 
 // These write in every language of the language table that the package has.
 efi::StringId NewStringInAllLanguages(efi::HiiHandle handle, std::u16string_view text);
+// A new string of the driver's own package that no other driver is told of. It reads as one written in every language
+// of the language table, through these functions; the database itself keeps it in one of them.
+efi::StringId NewPrivateString(std::u16string_view text);
 // Returns the id that it was given, unless that was kNewString or kNoString.
 efi::StringId SetStringInAllLanguages(efi::HiiHandle handle, efi::StringId id, std::u16string_view text);
 void ClearStringInAllLanguages(efi::HiiHandle handle, efi::StringId id);

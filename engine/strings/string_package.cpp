@@ -26,8 +26,8 @@ Status SkipExtendedBlock(ByteReader& in) {
 // Notes where each string starts; `in` reads the package within the whole list.
 class BlockReader {
  public:
-  BlockReader(ByteReader in, size_t packageStart, std::vector<uint32_t>& offsets)
-      : in_(in), packageStart_(packageStart), offsets_(offsets) {}
+  BlockReader(ByteSpan package, ByteReader in, size_t packageStart, std::vector<uint32_t>& offsets)
+      : package_(package), in_(in), packageStart_(packageStart), offsets_(offsets) {}
 
   Status ReadAll() {
     for (;;) {
@@ -83,10 +83,13 @@ class BlockReader {
     }
   }
 
+  // Finds the end of the text without making it: a package has hundreds of them.
   Status KeepWideString() {
-    const size_t start = packageStart_ + in_.Position();
-    TRY(in_.WideString());
-    return Keep(start);
+    const size_t start = in_.Position();
+    size_t end = start;
+    while (end + 1 < package_.size() && (package_[end] | package_[end + 1]) != 0) end += sizeof(char16_t);
+    TRY(in_.Skip(end + sizeof(char16_t) - start));
+    return Keep(packageStart_ + start);
   }
 
   // The first package of the language has the string, as for the database.
@@ -108,6 +111,7 @@ class BlockReader {
     return next_ > kEndOfStringIds ? Status::InvalidParameter : Status::Success;
   }
 
+  ByteSpan package_;
   ByteReader in_;
   size_t packageStart_;
   std::vector<uint32_t>& offsets_;
@@ -119,7 +123,22 @@ void ReadStringPackage(ByteSpan package, size_t start, std::string_view language
   const auto header = in.Read<efi::StringPackageHeader>();
   const auto tag = in.AsciiString();
   if (!header || !tag || *tag != language || Failed(in.Seek(header->blocksOffset))) return;
-  BlockReader(in, start, offsets).ReadAll();
+  BlockReader(package, in, start, offsets).ReadAll();
+}
+
+std::vector<uint32_t> OffsetsOfStrings(ByteSpan list, std::string_view language) {
+  std::vector<uint32_t> offsets;
+  ByteReader in(list);
+  if (Failed(in.Skip(sizeof(efi::PackageListHeader)))) return {};
+  while (!in.AtEnd()) {
+    const size_t start = in.Position();
+    const auto header = in.Peek<efi::PackageHeader>();
+    if (!header || header->type == efi::PackageType::End || header->length < sizeof(*header)) break;
+    const auto package = in.Bytes(header->length);
+    if (!package) break;
+    if (header->type == efi::PackageType::Strings) ReadStringPackage(*package, start, language, offsets);
+  }
+  return offsets;
 }
 
 }  // namespace
@@ -138,23 +157,18 @@ Result<Buffer> ExportPackageList(efi::HiiHandle handle) {
 }
 
 std::optional<std::u16string> StringTable::Find(efi::StringId id) const {
+  if (const auto put = put_.find(id); put != put_.end()) return put->second;
   if (id >= offsets_.size() || offsets_[id] == 0) return std::nullopt;
-  return ByteReader(list_.span().subspan(offsets_[id])).WideString().ValueOr({});
+  return ByteReader(Bytes().subspan(offsets_[id])).WideString().ValueOr({});
 }
 
 StringTable ReadPackageStrings(Buffer list, std::string_view language) {
-  std::vector<uint32_t> offsets;
-  ByteReader in(list.span());
-  if (Failed(in.Skip(sizeof(efi::PackageListHeader)))) return {};
-  while (!in.AtEnd()) {
-    const size_t start = in.Position();
-    const auto header = in.Peek<efi::PackageHeader>();
-    if (!header || header->type == efi::PackageType::End || header->length < sizeof(*header)) break;
-    const auto package = in.Bytes(header->length);
-    if (!package) break;
-    if (header->type == efi::PackageType::Strings) ReadStringPackage(*package, start, language, offsets);
-  }
+  std::vector<uint32_t> offsets = OffsetsOfStrings(list.span(), language);
   return {std::move(list), std::move(offsets)};
+}
+
+StringTable ReadPackageStringsInPlace(ByteSpan list, std::string_view language) {
+  return {list, OffsetsOfStrings(list, language)};
 }
 
 }  // namespace engine

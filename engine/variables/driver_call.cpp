@@ -7,8 +7,21 @@ namespace engine {
 
 std::optional<DriverCall>& CurrentDriverCall() { return ModuleState<std::optional<DriverCall>>(); }
 
+namespace {
+
+struct DriverCalls {
+  uint64_t begun = 0;
+  // The platform's, which stays while the driver runs. Finding it walks every protocol there is.
+  efi::HiiDatabase* database = nullptr;
+};
+
+}  // namespace
+
+uint64_t& DriverCallsBegun() { return ModuleState<DriverCalls>().begun; }
+
 Result<efi::Handle> FindPackageListDriver(efi::HiiHandle handle) {
-  auto* database = Locate<efi::HiiDatabase>();
+  efi::HiiDatabase*& database = ModuleState<DriverCalls>().database;
+  if (!database) database = Locate<efi::HiiDatabase>();
   if (!database) return Status::NotFound;
   efi::Handle driver = nullptr;
   TRY(database->GetPackageListHandle(database, handle, &driver));

@@ -18,8 +18,13 @@ struct DriverCall {
 // Nothing while no driver is being called.
 std::optional<DriverCall>& CurrentDriverCall();
 
+// How many calls into other drivers have begun. What a driver holds, its strings included, can have changed only where
+// this has grown.
+uint64_t& DriverCallsBegun();
+
 // The enclosing calls wait on the machine's stack, so there is no limit to their nesting.
 inline ScopedValue<std::optional<DriverCall>> EnterDriverCall(DriverCall call = {}) {
+  ++DriverCallsBegun();
   return {CurrentDriverCall(), call};
 }
 

@@ -8,6 +8,8 @@ from tests.bench.figure import Figure, bench_machine
 from tests.e2e.network import switch_stack_on
 from tools.network.local_internet import LocalInternet
 
+CYCLES_PER_GIGACYCLE = 1e9
+
 
 def figures(clock):
     with LocalInternet() as internet, bench_machine(clock) as machine:
@@ -22,7 +24,9 @@ def figures(clock):
                   for times in re.findall(r"cycles: bare (\d+), large (\d+), small (\d+)", machine.diagnostics)]
     if outcome != "success":
         raise SystemExit(f"The download failed: {outcome}")
-    detail = f"median of {len(rounds)} rounds"
+    medians = dict(zip(("bare", "16 MiB", "4 MiB"), (statistics.median(times) for times in zip(*rounds))))
+    detail = f"median of {len(rounds)} rounds (" + ", ".join(
+        f"{what} {cycles / CYCLES_PER_GIGACYCLE:.3f}" for what, cycles in medians.items()) + " G cycles)"
     yield Figure("a 16 MiB download, against a bare TCP4 receive of it",
                  statistics.median(large / bare for bare, large, _ in rounds), 1.25, "times", detail)
     yield Figure("a 16 MiB download, against a 4 MiB one",

@@ -177,6 +177,23 @@ TEST_F(PlatformHooksTest, EverySaveSettlesTheLegacyModeAndIsCounted) {
               ElementsAre(4, 0, 0, 0));
 }
 
+TEST_F(PlatformHooksTest, TheNoDisplayFlagIsDeletedAtTheStartOfSetupWhereItIsStored) {
+  constexpr VariableId kNoDisplayFlag{u"VgaNotFoundFlag", efi::kSetupVendorGuid};
+  firmware.variables.Put(kNoDisplayFlag, Bytes{1}, kVolatileBootOnly);
+  RunHook(Hook::SetupStarted);
+  EXPECT_FALSE(VariableExists(kNoDisplayFlag));
+  EXPECT_THAT(firmware.variables.writes, testing::Contains(u"VgaNotFoundFlag"));
+
+  // An absent one costs the store no search for it.
+  std::vector<std::u16string> asked;
+  firmware.variables.writeFilter = [&](std::u16string_view name) {
+    asked.emplace_back(name);
+    return Status::Success;
+  };
+  RunHook(Hook::SetupStarted);
+  EXPECT_THAT(asked, testing::Not(testing::Contains(u"VgaNotFoundFlag")));
+}
+
 TEST_F(PlatformHooksTest, KeyStoresAreComparedWithTheirDefaults) {
   board::InstallHash();
   const auto put = [&](const char16_t* name, const Bytes& lists, Guid vendor = efi::kGlobalVariableGuid) {

@@ -1,6 +1,7 @@
 #include "engine/boot/boot_device_names.h"
 
 #include "engine/strings/hii_strings.h"
+#include "resources/strings/package_list.h"
 #include "tests/firmware/fixture.h"
 #include "uefi/text.h"
 
@@ -16,8 +17,7 @@ DevicePath Messaging(uint8_t subtype, size_t valueOffset, uint8_t value) {
 }
 
 TEST_F(BootDeviceNamesTest, TheLastKnownMessagingNodeNamesTheDevice) {
-  const Bytes strings = fake::ReadHostFile(GENERATED_DIR "/resources/strings/strings.hii");
-  RegisterOwnStrings(reinterpret_cast<const efi::PackageListHeader*>(strings.data()));
+  RegisterOwnStrings(reinterpret_cast<const efi::PackageListHeader*>(DriverStringPackageList().data()));
 
   // Only the fourth drive is a serial one.
   Bytes drives(2 * 1045);

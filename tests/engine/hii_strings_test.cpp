@@ -4,6 +4,7 @@
 #include "resources/strings/package_list.h"
 #include "tests/firmware/fixture.h"
 #include "tests/forms/every_op_formset.h"
+#include "uefi/protocol.h"
 
 namespace engine {
 namespace {
@@ -89,9 +90,10 @@ TEST_F(HiiStringsTest, TheTableNamesEachLanguageInItselfAndWritesOnlyWhatThePack
   const efi::StringId english = LanguageTable()[0].nameToken;
   EXPECT_EQ(GetHiiString(OwnHiiHandle(), english, "ru-RU"), u"English");
   EXPECT_EQ(firmware.hii.StringIds(), ids + 1);
-  firmware.hii.PutString(OwnHiiHandle(), english, u"not written again", "ru-RU");
+  const size_t writes = firmware.hii.stringWrites;
   BuildLanguageTable();
-  EXPECT_EQ(GetHiiString(OwnHiiHandle(), english, "ru-RU"), u"not written again");
+  EXPECT_EQ(firmware.hii.stringWrites, writes) << "the names were written again";
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), english, "ru-RU"), u"English");
 
   Store(kPlatformLangCodes, "ru-RU;en");
   BuildLanguageTable();
@@ -112,6 +114,72 @@ TEST_F(HiiStringsTest, ANewStringReachesTheLanguagesBehindOneThatThePackageLacks
   EXPECT_EQ(GetHiiString(other_, id, "de-DE"), u"first");
   EXPECT_EQ(GetHiiString(other_, id, "en-US"), u"second");
   EXPECT_EQ(SetHiiStringForLanguage(other_, id, "fr-FR", u"third"), kNoString);
+}
+
+// Our own strings are read from the package list that the driver brought, but for those that it has written since.
+TEST_F(HiiStringsTest, OurPackageReadsAsTheDatabaseHoldsIt) {
+  efi::HiiString* database = Locate<efi::HiiString>();
+  const auto held = [&](efi::StringId id, const char* language) -> Result<std::u16string> {
+    char16_t text[1024];
+    size_t size = sizeof text;
+    TRY(database->GetString(database, language, OwnHiiHandle(), id, text, &size, nullptr));
+    return std::u16string(text);
+  };
+  const efi::StringId last = ToStringId(Str::LanguageName) + 200;
+  SetHiiStringForLanguage(OwnHiiHandle(), ToStringId(Str::LanguageName), "de-DE", u"written since");
+  for (const std::string& language : GetSupportedLanguages(OwnHiiHandle())) {
+    for (efi::StringId id = 1; id < last; ++id) {
+      const Result<std::u16string> expected = held(id, language.c_str());
+      const Result<std::u16string> read = FindHiiString(OwnHiiHandle(), id, language);
+      if (expected) EXPECT_EQ(read.ValueOr(u"(none)"), *expected) << language << " id " << id;
+    }
+  }
+  EXPECT_EQ(GetHiiString(Str::LanguageName, "de-DE"), u"written since");
+  EXPECT_EQ(GetHiiString(Str::LanguageName, "en-US"), u"English");
+}
+
+// The database keeps a string that we add to our own package for ourselves in one language; it reads the same as one
+// written in each.
+TEST_F(HiiStringsTest, APrivateStringOfOurPackageReadsTheSameInEveryLanguageFromOneWrite) {
+  Store(kPlatformLangCodes, "en-US;de-DE;ja-JP");
+  BuildLanguageTable();
+  const auto readsEverywhere = [&](efi::StringId id, std::u16string_view text) {
+    EXPECT_TRUE(HoldsInAllLanguages(OwnHiiHandle(), id, text)) << "id " << id;
+    for (const char* language : {"en-US", "de-DE", "ja-JP"}) {
+      SetCurrentLanguage(language);
+      EXPECT_EQ(GetHiiString(OwnHiiHandle(), id), text) << language;
+      EXPECT_EQ(GetHiiString(OwnHiiHandle(), id, language), text) << language;
+      EXPECT_EQ(ReadAllHiiStrings(OwnHiiHandle()).Find(id), std::optional<std::u16string>(text)) << language;
+    }
+  };
+
+  size_t writes = firmware.hii.stringWrites;
+  const efi::StringId id = NewPrivateString(u"Sprache");
+  ASSERT_NE(id, kNoString);
+  EXPECT_EQ(firmware.hii.stringWrites - writes, 1u);
+  readsEverywhere(id, u"Sprache");
+  EXPECT_NE(NewPrivateString(u"Sprache"), id) << "each call has an id of its own";
+
+  writes = firmware.hii.stringWrites;
+  EXPECT_EQ(SetStringInAllLanguages(OwnHiiHandle(), id, u"Language"), id);
+  EXPECT_EQ(firmware.hii.stringWrites - writes, 1u);
+  readsEverywhere(id, u"Language");
+  ClearStringInAllLanguages(OwnHiiHandle(), id);
+  readsEverywhere(id, u"");
+
+  // A write in one language is the database's again in that language, and only there.
+  SetStringInAllLanguages(OwnHiiHandle(), id, u"Language");
+  ASSERT_EQ(SetHiiStringForLanguage(OwnHiiHandle(), id, "de-DE", u"Sprache"), id);
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), id, "de-DE"), u"Sprache");
+  EXPECT_EQ(GetHiiString(OwnHiiHandle(), id, "ja-JP"), u"Language");
+  EXPECT_FALSE(HoldsInAllLanguages(OwnHiiHandle(), id, u"Language"));
+
+  // A string that others may be told of, as a language's name, is in the database in each language.
+  writes = firmware.hii.stringWrites;
+  const efi::StringId shared = NewStringInAllLanguages(OwnHiiHandle(), u"Sprache");
+  EXPECT_EQ(firmware.hii.stringWrites - writes, 3u);
+  SetStringInAllLanguages(OwnHiiHandle(), shared, u"Language");
+  EXPECT_EQ(firmware.hii.stringWrites - writes, 6u);
 }
 
 }  // namespace

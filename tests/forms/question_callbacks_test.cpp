@@ -193,6 +193,27 @@ TEST_F(QuestionCallbacksTest, AStringIsTheDriversWhileItIsAskedAndEmptyAfterward
   EXPECT_THAT(texts, ElementsAre(u"", u"", u"", u"ab"));
 }
 
+// The emptied string is not read again before it is lent once more, unless a driver has run since: here one that
+// fills it while it is asked about another question.
+TEST_F(QuestionCallbacksTest, AStringThatADriverFilledBetweenTwoQuestionsIsNotLentAsEmpty) {
+  const auto handle = LoadDriver(
+      Form(1, String({.id = 1, .flags = kCallback}, 2) + Numeric({.id = 2, .offset = 4, .flags = kCallback}) +
+                  String({.id = 3, .offset = 6, .flags = kCallback}, 2)),
+      Bytes(10));
+  efi::StringId lent = 0;
+  std::map<efi::QuestionId, std::u16string> seen;
+  driver.onCallback = [&](FormDriver::Call call) {
+    if (call.action != BrowserAction::Retrieve) return Status::Success;
+    if (call.question == 1) lent = call.value.string;
+    if (call.question == 2 && lent) engine::SetHiiStringForLanguage(handle, lent, "en-US", u"zz");
+    if (call.question != 2) seen[call.question] = engine::GetHiiString(handle, call.value.string);
+    return Status::Success;
+  };
+  RunFormCallbacksForAllPages(CallbackReason::Retrieve);
+  EXPECT_EQ(seen[1], u"");
+  EXPECT_EQ(seen[3], u"");
+}
+
 TEST_F(QuestionCallbacksTest, APasswordIsEncodedExactlyOnce) {
   firmware.variables.Put(kPasswords, Bytes(sizeof(engine::PasswordRecord)));
   const efi::IfrPassword password{Question{.flags = kCallback}.Header(), 0, engine::kMaxPasswordLength};

@@ -4,6 +4,7 @@
 #include "engine/strings/languages.h"
 #include "engine/variables/variables.h"
 #include "forms/ifr/hii_parse.h"
+#include "resources/strings/package_list.h"
 #include "uefi/text.h"
 
 namespace forms {
@@ -12,7 +13,7 @@ namespace {
 constexpr VariableIndex kEngineVariables = 55;
 constexpr Guid kEngineVariableGuid = "E0E0E0E0-0000-4000-8000-000000000000"_guid;
 
-const efi::PackageListHeader* HeaderOf(const Bytes& list) {
+const efi::PackageListHeader* HeaderOf(std::span<const uint8_t> list) {
   return reinterpret_cast<const efi::PackageListHeader*>(list.data());
 }
 
@@ -20,7 +21,7 @@ const efi::PackageListHeader* HeaderOf(const Bytes& list) {
 
 TablesTest::TablesTest() {
   firmware.variables.Put(engine::kPlatformLang, BytesOf("en-US"));
-  engine::RegisterOwnStrings(HeaderOf(fake::ReadHostFile(GENERATED_DIR "/resources/strings/strings.hii")));
+  engine::RegisterOwnStrings(HeaderOf(DriverStringPackageList()));
   engine::BuildLanguageTable();
 
   std::vector<VariableRecord>& variables = BuiltIn().variables;

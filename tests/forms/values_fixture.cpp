@@ -7,6 +7,7 @@
 #include "engine/variables/default_sets.h"
 #include "forms/ifr/hii_parse.h"
 #include "forms/values/question_callbacks.h"
+#include "resources/strings/package_list.h"
 
 namespace forms {
 
@@ -48,8 +49,7 @@ void ValuesTest::Reboot() {
   const SetupData builtIn = BuiltIn();
   DropModuleStates();
   firmware.variables.DropVolatile();
-  const Bytes strings = fake::ReadHostFile(GENERATED_DIR "/resources/strings/strings.hii");
-  engine::RegisterOwnStrings(reinterpret_cast<const efi::PackageListHeader*>(strings.data()));
+  engine::RegisterOwnStrings(reinterpret_cast<const efi::PackageListHeader*>(DriverStringPackageList().data()));
   BuiltIn() = builtIn;
   NameEngineVariables();
 }

@@ -190,12 +190,16 @@ class _Connection:
                               not self._established)
 
     def _send_what_fits(self):
-        """Sends one segment if the board's window allows it; says whether it did."""
+        """Sends one segment if the board's window allows it; says whether it did.
+
+        A segment shorter than the board's MSS goes only with nothing else in flight, as a sender avoids a silly
+        window: else the bytes left between a full window and the last full segment would go as a segment of their
+        own, and how many such segments a transfer has would depend on when the board's acknowledgements came."""
         if not self._established:
             return False
         window = self._board_window or (1 if not self._in_flight else 0)  # A probe into a closed window.
         room = min(len(self._outgoing), window) - self._in_flight
-        if room > 0:
+        if room >= self._mss or (room > 0 and not self._in_flight):
             size = min(room, self._mss)
             sequence = (self._unacknowledged + self._in_flight) % _SEQUENCE_SPACE
             payload = bytes(self._outgoing[self._in_flight:self._in_flight + size])

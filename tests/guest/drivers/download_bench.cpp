@@ -1,4 +1,7 @@
 // Times downloads against a bare TCP4 receive of the same file. tests/bench/download_bench.py runs it.
+#include <array>
+#include <vector>
+
 #include "netupdate/http_message.h"
 #include "netupdate/service_child.h"
 #include "netupdate/update_connection.h"
@@ -70,7 +73,28 @@ Result<uint64_t> TimeDownload(const char* path) {
   return __builtin_ia32_rdtsc() - start;
 }
 
+// The platform's pool gives a page back as soon as the last block in it is freed, and takes a page again for the
+// next block. Each segment that its TCP4 receives allocates and frees a few small blocks, so where the blocks of
+// such a size in use fill their pages exactly, every segment takes and returns a page and a transfer does about a
+// fifth more work. Which it is depends on what earlier transfers left in the pool, and it changes from round to
+// round. Every other one of a run of blocks of each small size is held, so the ones freed between them lie in pages
+// that stay in use: a segment's blocks come from those, no page is taken or returned, and every transfer starts
+// from the same pool.
+constexpr size_t kLargestSmallBlock = 2048, kBlockStep = 8, kBlocksOfEachSize = 32;
+
+Result<std::vector<PoolPtr<void>>> HoldPoolPages() {
+  std::vector<PoolPtr<void>> held;
+  for (size_t size = kBlockStep; size <= kLargestSmallBlock; size += kBlockStep) {
+    std::array<PoolPtr<void>, kBlocksOfEachSize> run;
+    for (PoolPtr<void>& block : run)
+      TRY(BootServices().AllocatePool(efi::MemoryType::BootServicesData, size, Out(block)));
+    for (size_t index = 0; index < run.size(); index += 2) held.push_back(std::move(run[index]));
+  }
+  return held;
+}
+
 Status Run() {
+  const std::vector<PoolPtr<void>> held = TRY(HoldPoolPages());
   netupdate::UpdateConnection connection;
   TRY(connection.ConnectUpdateNetwork(netupdate::ByDhcp{}));
   for (int round = 0; round < kRounds; ++round) {
