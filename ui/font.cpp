@@ -18,6 +18,7 @@
 namespace ui {
 namespace {
 
+// The colour of most text.
 constexpr SkColor kMeasuringColor = SK_ColorWHITE;
 
 constexpr Guid kFontFiles[] = {
@@ -61,7 +62,12 @@ sk_sp<SkTypeface> FindTypeface(const std::vector<FontResource>& resources, const
 
 }  // namespace
 
-Font::Font(const SkFont& font) : font_(std::make_unique<SkFont>(font)) {
+Font::MeasuringIn::MeasuringIn(Font& font, Color color) : font_(font), previous_(font.measuringColor_) {
+  // A text whose colour is not set yet is most likely of the colour of most text.
+  if (AlphaOf(color) != 0) font.measuringColor_ = color;
+}
+
+Font::Font(const SkFont& font) : font_(std::make_unique<SkFont>(font)), measuringColor_(kMeasuringColor) {
   SkFontMetrics metrics;
   font.getMetrics(&metrics);
   ascent_ = SkScalarRoundToInt(-metrics.fAscent);
@@ -82,9 +88,9 @@ Font::Glyph Font::GetGlyph(char32_t character) {
 Font::Glyph Font::LoadGlyph(char32_t character) const {
   const SkGlyphID id = font_->unicharToGlyph(static_cast<SkUnichar>(character));
   // A glyph is as wide in every colour. Skia keeps glyphs apart by the colour they are drawn in, so measuring in the
-  // colour of most text makes those glyphs once, for the measure and the drawing both.
+  // colour that the text is drawn in makes those glyphs once, for the measure and the drawing both.
   SkPaint measuring;
-  measuring.setColor(kMeasuringColor);
+  measuring.setColor(measuringColor_);
   SkScalar width = 0;
   font_->getWidthsBounds({&id, 1}, {&width, 1}, {}, &measuring);
   return {id, static_cast<int16_t>(std::max(SkScalarRoundToInt(width), 0))};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "uefi/guid.h"
+#include "ui/geometry.h"
 #include "ui/ref.h"
 
 class SkFont;
@@ -21,6 +22,20 @@ class Font final : public RefCounted {
     uint16_t id = 0;
     // In whole pixels, which keeps text crisp and its measure exact.
     int16_t advance = -1;
+  };
+
+  // Skia makes a glyph for each colour that it is drawn in, though it is as wide in every one. While this lasts, the
+  // glyphs measured are made for the colour that the text measured is drawn in, so that drawing makes them once.
+  class MeasuringIn {
+   public:
+    MeasuringIn(Font& font, Color color);
+    ~MeasuringIn() { font_.measuringColor_ = previous_; }
+    MeasuringIn(const MeasuringIn&) = delete;
+    MeasuringIn& operator=(const MeasuringIn&) = delete;
+
+   private:
+    Font& font_;
+    Color previous_;
   };
 
   explicit Font(const SkFont& font);
@@ -39,6 +54,7 @@ class Font final : public RefCounted {
   Glyph LoadGlyph(char32_t character) const;
 
   std::unique_ptr<SkFont> font_;
+  Color measuringColor_;
   // The basic multilingual plane, a page at a time as it is used.
   std::array<std::unique_ptr<Page>, 0x10000 / kPageSize> pages_;
   int ascent_ = 0;

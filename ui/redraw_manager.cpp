@@ -9,7 +9,9 @@ namespace ui {
 
 Status CRedrawManager::Attach(efi::GraphicsOutput& graphics, CElement& desktop) {
   const efi::GraphicsModeInformation& mode = *graphics.mode->info;
-  bitmap_ = Image::Create({static_cast<int>(mode.horizontalResolution), static_cast<int>(mode.verticalResolution)});
+  // The whole screen is painted before any of it is shown.
+  bitmap_ = Image::Create({static_cast<int>(mode.horizontalResolution), static_cast<int>(mode.verticalResolution)},
+                          Image::Contents::Unwritten);
   if (!bitmap_) return Status::OutOfResources;
   bitmap_->SetOpaque(true);
   graphics_ = &graphics;

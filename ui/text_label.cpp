@@ -60,7 +60,11 @@ void CTextLabel::FitElementToText() {
 }
 
 const std::vector<TextLine>& CTextLabel::LinesAt(int width) const {
-  if (linesWidth_ != width) lines_ = BreakLines(text_, *GetLabelFont(), width, wrap_);
+  if (linesWidth_ != width) {
+    const Ref<Font> font = GetLabelFont();
+    const Font::MeasuringIn color(*font, GetElement().GetForegroundColor());
+    lines_ = BreakLines(text_, *font, width, wrap_);
+  }
   linesWidth_ = width;
   return lines_;
 }

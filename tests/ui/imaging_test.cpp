@@ -1,5 +1,6 @@
 #include <random>
 
+#include "include/core/SkCanvas.h"
 #include "resources/embedded_font.h"
 #include "tests/firmware/volume.h"
 #include "tests/ui/png_writer.h"
@@ -7,6 +8,7 @@
 #include "ui/imaging/file_stream.h"
 #include "ui/imaging/image_cache.h"
 #include "ui/imaging/image_decoder.h"
+#include "ui/skia_bridge.h"
 
 namespace ui {
 namespace {
@@ -120,6 +122,36 @@ TEST_F(ImagingTest, APictureOfTheImageFileHasItsSizeAtOnceAndItsPixelsWhenAsked)
   imageFiles.Put(kFile, 502, Dot(kBlue));
   ExpectNear(held->Pixels()[0], kRed);
   EXPECT_TRUE(held->IsOpaque());
+}
+
+// A picture stretched across shows what the filtered drawing of it showed, whichever way it was made.
+TEST_F(ImagingTest, AStretchedPictureIsTheFilteredDrawingOfIt) {
+  const auto withRows = [](Size size, const std::vector<Color>& rows) {
+    const Ref<Image> picture = Image::Create(size);
+    for (int y = 0; y < size.height; ++y) std::fill_n(picture->Pixels() + y * size.width, size.width, rows[y]);
+    return picture;
+  };
+  // Premultiplied, some of them translucent.
+  const std::vector<Color> rows = {0xff0b0f14, 0xff1cecfe, 0x80400010, 0x00000000, 0xff0b0f14, 0x20101010};
+  const Ref<Image> plain = withRows({8, 6}, rows);
+  const Ref<Image> spotted = withRows({8, 6}, rows);
+  spotted->Pixels()[8 * 4 + 3] = kRed;
+
+  for (const Ref<Image>& picture : {plain, spotted}) {
+    for (const Size size : {Size{53, 6}, Size{8, 6}, Size{3, 6}, Size{1, 6}, Size{40, 9}, Size{40, 2}}) {
+      SCOPED_TRACE(testing::Message() << (picture == plain ? "plain " : "spotted ") << size.width << "x"
+                                      << size.height);
+      const Ref<Image> expected = Image::Create(size);
+      const bool shrinksMuch = picture->GetWidth() > 2 * size.width && picture->GetHeight() > 2 * size.height;
+      MakeSkCanvas(*expected)->drawImageRect(
+          ViewOf(*picture), ToSkRect(Rect::Of(size)),
+          {SkFilterMode::kLinear, shrinksMuch ? SkMipmapMode::kNearest : SkMipmapMode::kNone});
+      const Ref<const Image> scaled = picture->Scaled(size);
+      ASSERT_EQ(scaled->GetSize(), size);
+      EXPECT_TRUE(std::equal(scaled->Pixels(), scaled->Pixels() + scaled->PixelCount(), expected->Pixels()));
+      EXPECT_EQ(scaled->IsOpaque(), picture->IsOpaque());
+    }
+  }
 }
 
 TEST_F(ImagingTest, SearchesTheOwnVolumeThenTheNamedOneThenAll) {

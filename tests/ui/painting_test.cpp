@@ -90,6 +90,7 @@ class Monkey {
         [&] { element.SetChildOrigin(element.GetFirstChild()); },
         [&] { Relabel(*elements_[Below(elements_.size())]); },
         [&] { Relabel(element); },
+        [&] { GetRedrawManager().MarkScreenDirty(); },
     };
     kActions[Below(std::size(kActions))]();
   }
@@ -218,6 +219,28 @@ TEST_F(PaintingTest, ADirectImageFadesAsOnePictureAndFollowsItsChildren) {
   EXPECT_EQ(Painted({100, 100}), 0xff000080);
 }
 
+// Marking a part dirty adds nothing then, but a picture made of the changed element's group must still be made again.
+TEST_F(PaintingTest, AChangeWhileTheWholeScreenIsDueReachesTheGroupsThatHoldIt) {
+  CElement& group = Place(Root().AddChild(), {10, 10, 110, 110}, kRed);
+  CElement& child = Place(group.AddChild(), {50, 50, 60, 60}, kGreen);
+  group.SetDirectImage(true);
+  CElement& needle = Place(Root().AddChild(), Rect::At({200, 100}, {60, 10}), kRed);
+  CElement& tip = Place(needle.AddChild(), Rect::At({50, 0}, {10, 10}), kGreen);
+  needle.SetPivot({5, 5});
+  needle.SetRotation(90);
+  EXPECT_EQ(Painted({65, 65}), kGreen);
+  EXPECT_EQ(Painted({205, 155}), kGreen);
+
+  GetRedrawManager().MarkScreenDirty();
+  child.SetPosition({20, 20});
+  tip.SetPosition({40, 0});
+  EXPECT_EQ(Painted({65, 65}), kRed);
+  EXPECT_EQ(Painted({35, 35}), kGreen);
+  EXPECT_EQ(Painted({205, 155}), kRed);
+  EXPECT_EQ(Painted({205, 145}), kGreen);
+  EXPECT_TRUE(MatchesFullRepaint());
+}
+
 TEST_F(PaintingTest, ColorMatrixScaleAndKeptContent) {
   Rect next = {0, 0, 10, 10};
   CElement& element = Root().Add<CSketch>([&](Canvas& canvas) { canvas.FillRect(next, kRed); }).GetElement();
@@ -266,7 +289,7 @@ TEST_F(PaintingTest, OnlyWhatIsWhollyOpaqueHidesWhatLiesBehindIt) {
 
 TEST_F(PaintingTest, AStoredPictureIsReadWhenItIsFirstShown) {
   int reads = 0;
-  const Ref<Image> picture = Image::Later({4, 4}, [&reads](const Image& image) {
+  const Ref<Image> picture = Image::Later({4, 4}, Image::Opacity::MayBeTranslucent, [&reads](const Image& image) {
     ++reads;
     return PixmapOf(image).erase(kGreen);
   });

@@ -190,12 +190,17 @@ TEST_F(TextLabelTest, TheFontHasEveryScript) {
       y += size + 8;
     }
   }
-  // Glyphs are measured in the colour most text is drawn in; the widths are those of the font in no colour at all.
+  // Glyphs are measured in the colour their text is drawn in, else in that of most text; the widths are those of the
+  // font in no colour at all.
   for (const int size : {12, 14, 15, 16, 32}) {
-    for (const std::u16string_view sample : kSamples) {
-      for (const char16_t character : sample) {
-        const Font::Glyph glyph = GetFont(size)->GetGlyph(character);
-        EXPECT_EQ(glyph.advance, SkScalarRoundToInt(GetFont(size)->Skia().getWidth(glyph.id))) << int{character};
+    for (const Color color : {kTransparent, 0xffffffffu, 0xffa3b0bfu, 0xff1cecfeu, 0xff727271u, 0xff000000u}) {
+      Font font(GetFont(size)->Skia());
+      const Font::MeasuringIn measuring(font, color);
+      for (const std::u16string_view sample : kSamples) {
+        for (const char16_t character : sample) {
+          const Font::Glyph glyph = font.GetGlyph(character);
+          EXPECT_EQ(glyph.advance, SkScalarRoundToInt(font.Skia().getWidth(glyph.id))) << int{character};
+        }
       }
     }
   }

@@ -14,18 +14,20 @@ constexpr int kLongestSide = 1 << 14;
 constexpr size_t kMostPixels = 1 << 25;
 constexpr size_t kScaledCopiesKept = 6;
 
+using Contents = Image::Contents;
+
 // Firmware wipes what is given back to its pool, which can take as long as painting it did. Pictures come and go in the
 // same few sizes, so their memory is kept for the next one.
 class SpareMemory {
  public:
-  Result<Buffer> Take(size_t size) {
+  Result<Buffer> Take(size_t size, Contents pixels) {
     const auto fits = [size](const Buffer& spare) { return size <= spare.size() && spare.size() <= size + size / 2; };
     const auto found = std::find_if(spares_.rbegin(), spares_.rend(), fits);
-    if (found == spares_.rend()) return Allocate(size);
+    if (found == spares_.rend()) return Allocate(size, pixels);
     Buffer buffer = std::move(*found);
     spares_.erase(std::next(found).base());
     bytes_ -= buffer.size();
-    std::memset(buffer.data(), 0, size);
+    if (pixels == Contents::Transparent) std::memset(buffer.data(), 0, size);
     return buffer;
   }
 
@@ -45,10 +47,14 @@ class SpareMemory {
   static constexpr size_t kMostBytes = 10 << 20;
   static constexpr size_t kMostBuffers = 256;
 
-  Result<Buffer> Allocate(size_t size) {
-    if (Result<Buffer> buffer = Buffer::Allocate(size)) return buffer;
+  static Result<Buffer> New(size_t size, Contents pixels) {
+    return pixels == Contents::Transparent ? Buffer::Allocate(size) : Buffer::AllocateUnwritten(size);
+  }
+
+  Result<Buffer> Allocate(size_t size, Contents pixels) {
+    if (Result<Buffer> buffer = New(size, pixels)) return buffer;
     Free();
-    return Buffer::Allocate(size);
+    return New(size, pixels);
   }
 
   // The oldest first.
@@ -69,13 +75,13 @@ bool IsReasonable(Size size) {
 
 }  // namespace
 
-Result<Buffer> Image::TakePixels(Size size) {
-  return ModuleState<SpareMemory>().Take(size_t(size.width) * size.height * sizeof(uint32_t));
+Result<Buffer> Image::TakePixels(Size size, Contents pixels) {
+  return ModuleState<SpareMemory>().Take(size_t(size.width) * size.height * sizeof(uint32_t), pixels);
 }
 
-Ref<Image> Image::Create(Size size) {
+Ref<Image> Image::Create(Size size, Contents contents) {
   if (!IsReasonable(size)) return nullptr;
-  Result<Buffer> pixels = TakePixels(size);
+  Result<Buffer> pixels = TakePixels(size, contents);
   if (!pixels) return nullptr;
 
   Ref<Image> image = MakeRef<Image>();
@@ -84,24 +90,34 @@ Ref<Image> Image::Create(Size size) {
   return image;
 }
 
-Ref<Image> Image::Later(Size size, std::function<bool(const Image&)> decode) {
+Ref<Image> Image::Later(Size size, Opacity opacity, std::function<bool(const Image&)> decode) {
   if (!IsReasonable(size)) return nullptr;
   Ref<Image> image = MakeRef<Image>();
   image->size_ = size;
+  image->opaque_ = opacity == Opacity::Opaque;
   image->decode_ = std::move(decode);
   return image;
 }
 
 void Image::Decode() const {
   const std::function<bool(const Image&)> decode = std::exchange(decode_, nullptr);
-  Result<Buffer> pixels = TakePixels(size_);
+  Result<Buffer> pixels = TakePixels(size_, Contents::Unwritten);
   if (!pixels) {
     size_ = {};
+    opaque_ = false;
     return;
   }
   pixels_ = std::move(*pixels);
-  if (!decode(*this)) std::memset(pixels_.data(), 0, pixels_.size());
-  DetectOpacity();
+  if (!decode(*this)) {
+    std::memset(pixels_.data(), 0, pixels_.size());
+    opaque_ = false;
+  }
+  // A format without transparency needs no look at the pixels.
+  if (opaque_) {
+    ink_ = Rect::Of(size_);
+  } else {
+    DetectOpacity();
+  }
 }
 
 Image::~Image() { ModuleState<SpareMemory>().Keep(std::move(pixels_)); }
@@ -128,6 +144,17 @@ void Image::DetectOpacity() const {
   ink_ = ink;
 }
 
+bool Image::HasPlainRows() const {
+  const uint32_t* pixels = Pixels();
+  for (int y = 0; y < size_.height; ++y) {
+    const uint32_t* row = pixels + size_t(y) * size_.width;
+    if (!std::all_of(row + 1, row + size_.width, [first = row[0]](uint32_t pixel) { return pixel == first; })) {
+      return false;
+    }
+  }
+  return true;
+}
+
 Ref<const Image> Image::Scaled(Size size) const {
   if (IsEmpty()) return nullptr;
   if (size == size_) return this;
@@ -135,9 +162,18 @@ Ref<const Image> Image::Scaled(Size size) const {
     if (copy->size_ == size) return copy;
   }
 
-  const Ref<Image> copy = Create(size);
+  const bool stretchedAcross = size.height == size_.height && HasPlainRows();
+  const Ref<Image> copy = Create(size, stretchedAcross ? Contents::Unwritten : Contents::Transparent);
   if (!copy) return nullptr;
-  MakeSkCanvas(*copy)->drawImageRect(ViewOf(*this), ToSkRect(Rect::Of(size)), SamplingFor(size_, size));
+  if (stretchedAcross) {
+    // Filtering between equal pixels gives the same pixel, so each row keeps its one colour.
+    const uint32_t* from = Pixels();
+    uint32_t* to = copy->Pixels();
+    for (int y = 0; y < size.height; ++y)
+      std::fill_n(to + size_t(y) * size.width, size.width, from[size_t(y) * size_.width]);
+  } else {
+    MakeSkCanvas(*copy)->drawImageRect(ViewOf(*this), ToSkRect(Rect::Of(size)), SamplingFor(size_, size));
+  }
   copy->opaque_ = opaque_;
   if (scaled_.size() == kScaledCopiesKept) scaled_.erase(scaled_.begin());
   scaled_.push_back(copy);

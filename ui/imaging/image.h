@@ -33,13 +33,21 @@ class Image final : public RefCounted {
  public:
   // Of size 0.
   Image() = default;
-  // All transparent. Null for an empty or absurd size, and when memory runs out.
-  static Ref<Image> Create(Size size);
+  enum class Contents : uint8_t {
+    Transparent,
+    // As the memory held them, for a picture that is painted whole before anything reads it.
+    Unwritten,
+  };
+  // Whether a stored picture's format can hold transparency at all.
+  enum class Opacity : uint8_t { MayBeTranslucent, Opaque };
+
+  // Null for an empty or absurd size, and when memory runs out.
+  static Ref<Image> Create(Size size, Contents pixels = Contents::Transparent);
   // A stored picture whose pixels are read when they are first needed, so that one never shown is never decoded.
-  // `decode` gets the picture all transparent, fills its pixels (PixmapOf) and tells whether it could; what it reads
-  // from must last until then, or until Settle. A picture that cannot be read stays transparent, and one without memory
-  // for its pixels is empty.
-  static Ref<Image> Later(Size size, std::function<bool(const Image&)> decode);
+  // `decode` fills every one of its pixels (PixmapOf) and tells whether it could; what it reads from must last until
+  // then, or until Settle. A picture that cannot be read is transparent, and one without memory for its pixels is
+  // empty.
+  static Ref<Image> Later(Size size, Opacity opacity, std::function<bool(const Image&)> decode);
   // Reads the pixels of a picture made by Later now.
   void Settle() const {
     if (decode_) Decode();
@@ -88,8 +96,10 @@ class Image final : public RefCounted {
   Ref<const Image> Scaled(Size size) const;
 
  private:
-  static Result<Buffer> TakePixels(Size size);
+  static Result<Buffer> TakePixels(Size size, Contents pixels);
   void Decode() const;
+  // Whether each row is of one colour.
+  bool HasPlainRows() const;
 
   // Reading the pixels of a stored picture changes none of what it shows, so a const picture may do it.
   mutable Buffer pixels_;

@@ -30,7 +30,9 @@ class SkiaImageDecoder final : public ImageDecoder {
     std::shared_ptr<SkCodec> codec = Open(file);
     if (!codec) return Status::InvalidParameter;
     const Size size = SizeOf(*codec);
-    const Ref<Image> image = Image::Later(size, [codec = std::move(codec)](const Image& image) {
+    const Image::Opacity opacity =
+        codec->getInfo().isOpaque() ? Image::Opacity::Opaque : Image::Opacity::MayBeTranslucent;
+    const Ref<Image> image = Image::Later(size, opacity, [codec = std::move(codec)](const Image& image) {
       return codec->getPixels(PixmapOf(image)) == SkCodec::kSuccess;
     });
     if (!image) return Status::OutOfResources;
