@@ -4,7 +4,8 @@ A file named <first id>-<last id>_<name>.svg is an animation. It is drawn once f
 the frame's number, $progress by its place in the cycle from 0 up to 1, and $angle by that place in degrees. For a shape
 that looks the same after a fifth of a turn there is $fifth_angle, which goes only that far.
 
-The image file holds each picture as PNG, or as BMP when it has no transparency.
+The image file holds each picture as PNG (a narrow one with its rows stored, not deflated), or as BMP when it has no
+transparency.
 """
 
 import argparse
@@ -13,6 +14,7 @@ import re
 import struct
 import subprocess
 import sys
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 from string import Template
@@ -22,6 +24,10 @@ from typing import NamedTuple
 ARCHIVE_HEADER = struct.Struct("<4sI")
 ARCHIVE_ENTRY = struct.Struct("<III")
 ARCHIVE_SIGNATURE = b"PICT"
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# The decoder inflates one row at a time, and zlib takes its fast loop only with this much room for output: shorter
+# rows are inflated a code at a time, slowly.
+INFLATE_FAST_OUTPUT = 258
 
 
 class Picture(NamedTuple):
@@ -73,14 +79,41 @@ def render_frame(picture, frame, folder):
     return png.read_bytes()
 
 
+def png_chunks(png):
+    chunks, offset = [], len(PNG_SIGNATURE)
+    while offset < len(png):
+        (length,) = struct.unpack_from(">I", png, offset)
+        chunks.append((png[offset + 4:offset + 8], png[offset + 8:offset + 8 + length]))
+        offset += 12 + length
+    return chunks
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def unpacked_png(png, pixels, row_size):
+    """The same PNG with its rows unfiltered in stored deflate blocks, its other chunks as they were."""
+    rows = b"".join(b"\0" + pixels[start:start + row_size] for start in range(0, len(pixels), row_size))
+    chunks = [(kind, data) for kind, data in png_chunks(png) if kind not in (b"IDAT", b"IEND")]
+    return PNG_SIGNATURE + b"".join(png_chunk(kind, data) for kind, data in chunks) + png_chunk(
+        b"IDAT", zlib.compress(rows, 0)) + png_chunk(b"IEND", b"")
+
+
 def stored_form(png):
-    """A picture without transparency is kept as a 24-bit BMP of the same pixels: it takes more room, which the
-    firmware volume's compression gives back, and is read without inflating and unfiltering rows at every start."""
+    """Pictures are kept in forms that take more room, which the firmware volume's compression gives back, and that are
+    read at every start without inflating and unfiltering rows: one without transparency as a 24-bit BMP of the same
+    pixels, a narrow one with transparency as a PNG whose rows are unfiltered and stored."""
     from PIL import Image  # Slow to load, and only needed here.
 
     with Image.open(io.BytesIO(png)) as picture:
-        if picture.mode not in ("RGB", "RGBA") or (picture.mode == "RGBA" and picture.getextrema()[3] != (255, 255)):
+        if picture.mode not in ("RGB", "RGBA"):
             return png
+        if picture.mode == "RGBA" and picture.getextrema()[3] != (255, 255):
+            row_size = 4 * picture.width
+            plain = picture.info.get("interlace", 0) == 0 and png_chunks(png)[0][1][8:10] == b"\x08\x06"
+            short = row_size < INFLATE_FAST_OUTPUT
+            return unpacked_png(png, picture.tobytes(), row_size) if plain and short else png
         bitmap = io.BytesIO()
         picture.convert("RGB").save(bitmap, "BMP")
         return bitmap.getvalue()

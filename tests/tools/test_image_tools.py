@@ -53,7 +53,10 @@ def test_an_animation_has_a_different_picture_for_each_id(tmp_path):
     assert len({(tmp_path / f"{number}.png").read_bytes() for number in (10, 11, 12)}) == 3
 
 
-def test_an_opaque_picture_is_stored_as_a_bitmap_of_the_same_pixels(tmp_path):
+def test_each_picture_is_stored_in_a_form_of_the_same_pixels_that_is_quick_to_read(tmp_path):
+    """Opaque: a BMP. Translucent and narrow: the rendered PNG with its rows unfiltered and stored. Wider: as rendered."""
+    import zlib
+
     from PIL import Image
 
     (tmp_path / "source").mkdir()
@@ -61,6 +64,9 @@ def test_an_opaque_picture_is_stored_as_a_bitmap_of_the_same_pixels(tmp_path):
         '<svg xmlns="http://www.w3.org/2000/svg" width="7" height="3"><rect width="7" height="3" fill="#123456"/>'
         '<rect x="2" width="3" height="2" fill="#fedcba"/></svg>')
     (tmp_path / "source/6_translucent.svg").write_text(SQUARE.replace("$frame", "2"))
+    (tmp_path / "source/7_wide.svg").write_text(
+        '<svg xmlns="http://www.w3.org/2000/svg" width="80" height="3"><circle cx="40" cy="1" r="9" fill="#fedcba"/>'
+        '</svg>')
     compile_pictures.write_archive(tmp_path / "source", tmp_path / "pictures.bin")
     archive = (tmp_path / "pictures.bin").read_bytes()
     signature, count = compile_pictures.ARCHIVE_HEADER.unpack_from(archive)
@@ -69,11 +75,22 @@ def test_an_opaque_picture_is_stored_as_a_bitmap_of_the_same_pixels(tmp_path):
         offset = compile_pictures.ARCHIVE_HEADER.size + index * compile_pictures.ARCHIVE_ENTRY.size
         number, start, size = compile_pictures.ARCHIVE_ENTRY.unpack_from(archive, offset)
         stored[number] = archive[start:start + size]
-    assert signature == compile_pictures.ARCHIVE_SIGNATURE and set(stored) == {5, 6}
-    assert stored[5][:2] == b"BM" and stored[6] == (tmp_path / "6.png").read_bytes()
-    with Image.open(io.BytesIO(stored[5])) as bitmap, Image.open(tmp_path / "5.png") as drawn:
-        assert bitmap.size == (7, 3)
-        assert list(bitmap.convert("RGBA").getdata()) == list(drawn.convert("RGBA").getdata())
+    assert signature == compile_pictures.ARCHIVE_SIGNATURE and set(stored) == {5, 6, 7}
+    assert stored[5][:2] == b"BM" and stored[7] == (tmp_path / "7.png").read_bytes()
+    for number, size in [(5, (7, 3)), (6, (4, 4)), (7, (80, 3))]:
+        with Image.open(io.BytesIO(stored[number])) as kept, Image.open(tmp_path / f"{number}.png") as drawn:
+            assert kept.size == size
+            assert list(kept.convert("RGBA").getdata()) == list(drawn.convert("RGBA").getdata())
+
+    rendered = dict(compile_pictures.png_chunks((tmp_path / "6.png").read_bytes()))
+    kept = compile_pictures.png_chunks(stored[6])
+    assert stored[6][:8] == compile_pictures.PNG_SIGNATURE and kept[-1] == (b"IEND", b"")
+    assert {kind: data for kind, data in kept if kind not in (b"IDAT", b"IEND")} == {
+        kind: data for kind, data in rendered.items() if kind not in (b"IDAT", b"IEND")}
+    deflated = b"".join(data for kind, data in kept if kind == b"IDAT")
+    rows = zlib.decompress(deflated)
+    assert [rows[row * 17] for row in range(4)] == [0, 0, 0, 0], "each row unfiltered"
+    assert deflated[2] & 0b110 == 0 and len(deflated) > len(rows), "a stored block"
 
 
 def test_a_template_without_keys_gives_no_default_keys(tmp_path):
