@@ -29,5 +29,13 @@ Result<std::basic_string<Char>> ByteReader::TerminatedString() {
 Result<std::u16string> ByteReader::WideString() { return TerminatedString<char16_t>(); }
 Result<std::string> ByteReader::AsciiString() { return TerminatedString<char>(); }
 
+Status ByteReader::SkipWideString() {
+  ByteReader in(*this);
+  while (TRY(in.Read<char16_t>()) != 0) {
+  }
+  *this = in;
+  return Status::Success;
+}
+
 std::u16string WideTextOf(ByteSpan field) { return TextOf<char16_t>(field); }
 std::string AsciiTextOf(ByteSpan field) { return TextOf<char>(field); }

@@ -54,6 +54,8 @@ class ByteReader {
   // Text up to its NUL, which must be there and is consumed.
   Result<std::u16string> WideString();
   Result<std::string> AsciiString();
+  // Steps over such a text without making it.
+  Status SkipWideString();
 
  private:
   template <typename Char>

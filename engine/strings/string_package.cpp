@@ -26,8 +26,8 @@ Status SkipExtendedBlock(ByteReader& in) {
 // Notes where each string starts; `in` reads the package within the whole list.
 class BlockReader {
  public:
-  BlockReader(ByteSpan package, ByteReader in, size_t packageStart, std::vector<uint32_t>& offsets)
-      : package_(package), in_(in), packageStart_(packageStart), offsets_(offsets) {}
+  BlockReader(ByteReader in, size_t packageStart, std::vector<uint32_t>& offsets)
+      : in_(in), packageStart_(packageStart), offsets_(offsets) {}
 
   Status ReadAll() {
     for (;;) {
@@ -85,11 +85,9 @@ class BlockReader {
 
   // Finds the end of the text without making it: a package has hundreds of them.
   Status KeepWideString() {
-    const size_t start = in_.Position();
-    size_t end = start;
-    while (end + 1 < package_.size() && (package_[end] | package_[end + 1]) != 0) end += sizeof(char16_t);
-    TRY(in_.Skip(end + sizeof(char16_t) - start));
-    return Keep(packageStart_ + start);
+    const size_t start = packageStart_ + in_.Position();
+    TRY(in_.SkipWideString());
+    return Keep(start);
   }
 
   // The first package of the language has the string, as for the database.
@@ -111,7 +109,6 @@ class BlockReader {
     return next_ > kEndOfStringIds ? Status::InvalidParameter : Status::Success;
   }
 
-  ByteSpan package_;
   ByteReader in_;
   size_t packageStart_;
   std::vector<uint32_t>& offsets_;
@@ -123,7 +120,7 @@ void ReadStringPackage(ByteSpan package, size_t start, std::string_view language
   const auto header = in.Read<efi::StringPackageHeader>();
   const auto tag = in.AsciiString();
   if (!header || !tag || *tag != language || Failed(in.Seek(header->blocksOffset))) return;
-  BlockReader(package, in, start, offsets).ReadAll();
+  BlockReader(in, start, offsets).ReadAll();
 }
 
 std::vector<uint32_t> OffsetsOfStrings(ByteSpan list, std::string_view language) {

@@ -19,11 +19,17 @@ TEST(ByteReaderTest, AReadThatDoesNotFitConsumesNothing) {
   EXPECT_EQ(*in.BigEndianU16(), 0x1234);
   EXPECT_FALSE(in.U32());
   EXPECT_FALSE(in.WideString());
+  EXPECT_TRUE(Failed(in.SkipWideString()));
   EXPECT_FALSE(in.Bytes(UINT64_MAX));
   EXPECT_EQ(*in.AsciiString(), "a");
   EXPECT_FALSE(in.AsciiString());
   EXPECT_EQ(in.Remaining(), 1u);
   EXPECT_FALSE(Slice(ByteSpan(bytes), 2, UINT64_MAX));
+
+  const Bytes text = {'a', 0, 0, 0, 'b'};
+  ByteReader skipped(text);
+  EXPECT_TRUE(Succeeded(skipped.SkipWideString()));
+  EXPECT_EQ(skipped.Remaining(), 1u);
 }
 
 TEST(DevicePathTest, RefusesWhatCannotBeWalked) {
