@@ -15,6 +15,12 @@ bool VariableExists(const VariableId& id) {
   return RuntimeServices().GetVariable(id.name, &id.vendor, nullptr, &size, nullptr) == Status::BufferTooSmall;
 }
 
+bool VariableHolds(const VariableId& id, uint32_t attributes, ByteSpan value) {
+  uint32_t heldAttributes = 0;
+  const Result<Buffer> held = ReadVariable(id, &heldAttributes);
+  return held && heldAttributes == attributes && !value.empty() && SameBytes(*held, value);
+}
+
 Status WriteVariable(const VariableId& id, uint32_t attributes, ByteSpan data) {
   return RuntimeServices().SetVariable(id.name, &id.vendor, attributes, data.size(), data.data());
 }

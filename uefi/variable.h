@@ -21,6 +21,8 @@ struct VariableId {
 
 Result<Buffer> ReadVariable(const VariableId& id, uint32_t* attributes = nullptr);
 bool VariableExists(const VariableId& id);
+// Whether the store holds the variable with exactly these attributes and bytes. No variable holds no bytes.
+bool VariableHolds(const VariableId& id, uint32_t attributes, ByteSpan value);
 // Writing no bytes deletes the variable.
 Status WriteVariable(const VariableId& id, uint32_t attributes, ByteSpan data);
 Status DeleteVariable(const VariableId& id);

@@ -80,9 +80,7 @@ Status SaveToStore(VariableIndex index, ByteSpan value) {
 }
 
 Status SaveUefiVariable(const VariableId& id, uint32_t attributes, ByteSpan value) {
-  uint32_t heldAttributes = 0;
-  const Result<Buffer> held = ReadVariable(id, &heldAttributes);
-  if (held && heldAttributes == attributes && !value.empty() && SameBytes(*held, value)) return Status::Success;
+  if (VariableHolds(id, attributes, value)) return Status::Success;
 
   const Status status = Counted(WriteVariable(id, attributes, value));
   if (Succeeded(status) || SameBytes(ReadVariable(id).ValueOr({}), value)) return Status::Success;

@@ -24,9 +24,7 @@ void PublishDynamicPageCount() {
   const std::vector<FormSetEntry>& entries = FormSetEntries();
   const uint64_t count = std::count_if(entries.begin(), entries.end(), [](auto& entry) { return entry.dynamic; });
   // A parse that comes after a package update mostly finds the count as it was.
-  uint32_t attributes = 0;
-  const Result<Buffer> stored = ReadVariable(kDynamicPageCount, &attributes);
-  if (!stored || attributes != kVolatileBootOnly || !SameBytes(*stored, BytesOf(count)))
+  if (!VariableHolds(kDynamicPageCount, kVolatileBootOnly, BytesOf(count)))
     WriteVariable(kDynamicPageCount, kVolatileBootOnly, BytesOf(count));
   engine::RefreshWorkingVariable(engine::kDynamicPageCountVariable);
 }
