@@ -40,8 +40,9 @@ constexpr struct {
 
 // Every op of a form is looked up, so by its opcode.
 constexpr uint8_t kNoControl = 0xFF;
+constexpr size_t kOpcodeValues = UINT8_MAX + 1;
 constexpr auto kControlTypeByOpcode = [] {
-  std::array<uint8_t, 256> types{};
+  std::array<uint8_t, kOpcodeValues> types{};
   types.fill(kNoControl);
   for (const auto& row : kControlTypes) types[uint8_t(row.opcode)] = uint8_t(row.type);
   return types;

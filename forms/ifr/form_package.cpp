@@ -78,19 +78,16 @@ bool IsWellFormed(IfrOp op) {
 }
 
 // As every formset is a closed scope, any op but an END has another op behind it.
-Status ValidateOps(ByteSpan ops) {
+Status ValidateOps(ByteReader in) {
   int depth = 0;
-  size_t at = 0;
   do {
-    const size_t left = ops.size() - at;
-    const size_t size = left < sizeof(efi::IfrHeader) ? 0 : ops[at + 1] & efi::IfrHeader::kSizeMask;
-    if (size < sizeof(efi::IfrHeader) || size > left) return Status::InvalidParameter;
-    const IfrOp op(ops.data() + at);
-    at += size;
+    const size_t size = TRY(in.Peek<efi::IfrHeader>()).sizeAndScope & efi::IfrHeader::kSizeMask;
+    if (size < sizeof(efi::IfrHeader)) return Status::InvalidParameter;
+    const IfrOp op(TRY(in.Bytes(size)).data());
     if (depth == 0 && !(op.Is(Opcode::FormSet) && op.opensScope())) return Status::InvalidParameter;
     depth += op.opensScope() - op.Is(Opcode::End);
     if (depth > kMaxScopeDepth || !IsWellFormed(op)) return Status::InvalidParameter;
-  } while (depth > 0 || at < ops.size());
+  } while (depth > 0 || !in.AtEnd());
   return Status::Success;
 }
 
@@ -101,7 +98,7 @@ Result<FormPackage::Shared> FormPackage::Parse(ByteSpan package) {
   const auto header = TRY(in.Read<efi::PackageHeader>());
   if (header.type != efi::PackageType::Forms) return Status::Unsupported;
   if (header.length != package.size()) return Status::InvalidParameter;
-  TRY(ValidateOps(in.Rest()));
+  TRY(ValidateOps(in));
   return std::make_shared<const FormPackage>(TRY(Buffer::Copy(package)));
 }
 
