@@ -25,6 +25,9 @@ ARCHIVE_HEADER = struct.Struct("<4sI")
 ARCHIVE_ENTRY = struct.Struct("<III")
 ARCHIVE_SIGNATURE = b"PICT"
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# The bit depth and colour type in a PNG's header chunk: eight bits each of red, green, blue and alpha.
+HEADER_DEPTH_AND_COLOR = slice(8, 10)
+EIGHT_BIT_RGBA = bytes((8, 6))
 # The decoder inflates one row at a time, and zlib takes its fast loop only with this much room for output: shorter
 # rows are inflated a code at a time, slowly.
 INFLATE_FAST_OUTPUT = 258
@@ -111,7 +114,7 @@ def stored_form(png):
             return png
         if picture.mode == "RGBA" and picture.getextrema()[3] != (255, 255):
             row_size = 4 * picture.width
-            plain = picture.info.get("interlace", 0) == 0 and png_chunks(png)[0][1][8:10] == b"\x08\x06"
+            plain = picture.info.get("interlace", 0) == 0 and png_chunks(png)[0][1][HEADER_DEPTH_AND_COLOR] == EIGHT_BIT_RGBA
             short = row_size < INFLATE_FAST_OUTPUT
             return unpacked_png(png, picture.tobytes(), row_size) if plain and short else png
         bitmap = io.BytesIO()
