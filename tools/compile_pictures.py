@@ -114,7 +114,8 @@ def stored_form(png):
             return png
         if picture.mode == "RGBA" and picture.getextrema()[3] != (255, 255):
             row_size = 4 * picture.width
-            plain = picture.info.get("interlace", 0) == 0 and png_chunks(png)[0][1][HEADER_DEPTH_AND_COLOR] == EIGHT_BIT_RGBA
+            header = png_chunks(png)[0][1]
+            plain = picture.info.get("interlace", 0) == 0 and header[HEADER_DEPTH_AND_COLOR] == EIGHT_BIT_RGBA
             short = row_size < INFLATE_FAST_OUTPUT
             return unpacked_png(png, picture.tobytes(), row_size) if plain and short else png
         bitmap = io.BytesIO()

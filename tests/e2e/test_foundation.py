@@ -27,7 +27,8 @@ def test_the_libraries_work_inside_the_firmware(machine):
     machine.replace_setup_with("libraries")
     machine.power_on()
     assert machine.wait_for("test driver done: (.*)")[1] == "success"
-    for line in ("containers agree: 1", "freed blocks reused: 1, large blocks given back: 1", f"zlib: {zlib.crc32(plain)}", f"lzma: {zlib.crc32(plain)}"):
+    for line in ("containers agree: 1", "freed blocks reused: 1, large blocks given back: 1",
+                 f"zlib: {zlib.crc32(plain)}", f"lzma: {zlib.crc32(plain)}"):
         assert line in machine.diagnostics
     assert "missing glyph" not in machine.diagnostics
 

@@ -54,7 +54,8 @@ def test_an_animation_has_a_different_picture_for_each_id(tmp_path):
 
 
 def test_each_picture_is_stored_in_a_form_of_the_same_pixels_that_is_quick_to_read(tmp_path):
-    """Opaque: a BMP. Translucent and narrow: the rendered PNG with its rows unfiltered and stored. Wider: as rendered."""
+    """Opaque: a BMP. Translucent and narrow: the rendered PNG with its rows unfiltered and stored. Wider: as
+    rendered."""
     import zlib
 
     from PIL import Image
