@@ -64,12 +64,21 @@ Status VariableSet::Assign(VariableIndex index, ByteSpan value) {
 }
 
 Status VariableSet::ReloadVariableSetEntry(VariableIndex index) {
-  const Buffer stored = TRY(ReadVariableByIndex(index));
-  return Assign(index, stored);
+  if (index < stored_.size()) stored_[index] = {};
+  Buffer stored = TRY(ReadVariableByIndex(index));
+  TRY(Assign(index, stored));
+  if (index >= stored_.size()) stored_.resize(index + 1);
+  stored_[index] = std::move(stored);
+  return Status::Success;
+}
+
+bool VariableSet::HoldsStoredValue(VariableIndex index) const {
+  return index < stored_.size() && !stored_[index].empty() && SameBytes((*this)[index], stored_[index]);
 }
 
 void VariableSet::Truncate(VariableIndex first) {
   if (first < values_.size()) values_.resize(first);
+  if (first < stored_.size()) stored_.resize(first);
 }
 
 Buffer& VariableSet::Entry(VariableIndex index) {

@@ -12,6 +12,7 @@ class VariableSet {
   // What the stores hold now. A variable that cannot be read gets an empty value.
   static VariableSet FromStores();
 
+  // The values alone: what the stores gave is not carried over.
   Result<VariableSet> Clone() const;
 
   // Empty for a variable without a value. Valid until the value changes its size or the set is replaced.
@@ -29,6 +30,9 @@ class VariableSet {
   // Takes the stored value. When there is none, the one in the set stays.
   Status ReloadVariableSetEntry(VariableIndex index);
 
+  // The value is still the one that its store gave when it was last read.
+  bool HoldsStoredValue(VariableIndex index) const;
+
   // Forgets the values from `first` on.
   void Truncate(VariableIndex first);
 
@@ -36,6 +40,7 @@ class VariableSet {
   Buffer& Entry(VariableIndex index);
 
   std::vector<Buffer> values_;  // May be shorter than the variable table, which grows when a formset arrives.
+  std::vector<Buffer> stored_;  // What each store gave at the last read; empty where it gave nothing.
 };
 
 }  // namespace engine

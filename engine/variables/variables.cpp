@@ -126,6 +126,10 @@ Status WriteVariableByIndex(VariableIndex index, ByteSpan value) {
 
 Status SaveWorkingVariable(VariableIndex index) {
   if (IsOrderVariable(index)) return SaveOrderVariable(index);
+  // What nobody has changed since its store gave it is not given back. A driver whose value moves by itself, as one
+  // that keeps the time of the moment, would otherwise be handed an older value than it holds. The language is
+  // stored as it is chosen, and a save still makes it the one that a discard returns to.
+  if (index != kLanguageVariable && WorkingVariables().HoldsStoredValue(index)) return Status::Success;
 
   // The driver that takes the value may change the working copy meanwhile.
   const Buffer value = TRY(Buffer::Copy(WorkingVariables()[index]));

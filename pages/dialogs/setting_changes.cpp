@@ -98,8 +98,8 @@ class StoredValues {
   std::map<forms::VariableIndex, Result<Buffer>> values_;
 };
 
-// A save writes what differs from its store. What equals its store, but not what setup was entered with, its driver
-// has stored meanwhile.
+// A save writes what has changed since its store gave it, and differs from what the store holds now. What equals its
+// store, but not what setup was entered with, its driver has stored meanwhile.
 std::optional<SettingChange> DescribeOtherChange(const forms::ControlRecord& control, StoredValues& stores) {
   const forms::VariableRecord* variable = forms::GetVariableRecord(control.variable);
   if (!variable || variable->neverWritten || variable->workingCopyOnly ||
@@ -113,8 +113,10 @@ std::optional<SettingChange> DescribeOtherChange(const forms::ControlRecord& con
   const Result<Bytes> entry = GetEntryValue(control);
   const Result<Bytes> heldValue = held ? Result<Bytes>(FieldOf(control, held->span())) : held.status();
 
+  // A store that has moved by itself is not given back what nobody has changed.
+  const bool written = !engine::WorkingVariables().HoldsStoredValue(control.variable);
   std::optional<SettingChange> change;
-  if (heldValue || entry) {
+  if (written && (heldValue || entry)) {
     const Bytes& before = heldValue ? *heldValue : *entry;
     if (const auto line = DescribeChange(control, before, *now)) change = SettingChange{*line, control.variable};
   }

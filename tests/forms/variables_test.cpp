@@ -192,6 +192,34 @@ TEST_F(VariablesTest, ASaveGivesAStoreOnlyWhatItDoesNotHoldYet) {
   EXPECT_EQ(firmware.variables.Get(kTimeout), (Bytes{4, 0}));
 }
 
+TEST_F(VariablesTest, AStoreWhoseValueMovesByItselfIsNotGivenBackTheOneThatWasRead) {
+  static constexpr HookRow kRows[] = {{Hook::SettingsSaved, {[] { Log("saved hook"); }}}};
+  UseHookTable({.rows = kRows});
+  firmware.variables.Put(kTimeout, Bytes{3, 0});
+  LoadDriver(Form(1, Numeric({}) + Numeric({.id = 2, .offset = 1})), {1, 5});
+  driver.buffer = {1, 6};  // as a driver's clock moves on
+
+  // Beside a change that its store refuses, nothing was written, and nothing is announced.
+  SetVariableAs<uint16_t>(kTimeoutVariable, 9);
+  firmware.variables.writeFilter = [](std::u16string_view) { return Status::OutOfResources; };
+  EXPECT_FALSE(SaveSetupVariables());
+  EXPECT_THAT(boxes.shown,
+              ElementsAre("ERROR: The settings could not be saved.\r\n(EFI_OUT_OF_RESOURCES)\r\nNot saved: Timeout"));
+  EXPECT_FALSE(firmware.Logged("saved hook"));
+
+  firmware.variables.writeFilter = nullptr;
+  driver.buffer = {1, 7};
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_EQ(firmware.variables.Get(kTimeout), (Bytes{9, 0}));
+  EXPECT_THAT(driver.configurations, IsEmpty());
+  EXPECT_EQ(driver.buffer, (Bytes{1, 7}));
+
+  // A change of its own is written as before.
+  Set(Control(2), 8);
+  EXPECT_TRUE(SaveSetupVariables());
+  EXPECT_THAT(driver.configurations, ElementsAre(kDataHeader + u"&OFFSET=0&WIDTH=2&VALUE=0801"));
+}
+
 TEST_F(VariablesTest, ANetworkAdaptersOwnSettingsAreNeverWrittenBack) {
   driver.buffer = {1};
   Publish(

@@ -171,6 +171,22 @@ TEST_F(GuestFormsTest, WhatTheDriverChangesInItsStoreWhileItAnswersIsToldAsStore
   EXPECT_EQ(Stored().offset, -7);
 }
 
+TEST_F(GuestFormsTest, AStoreThatMovesByItselfIsNotReviewedAsAChangeNorGivenBackItsOldValue) {
+  // Values that setup takes as they are stored, so that nothing but the driver changes them.
+  Guest::GuestSettings settings{.mode = 2, .wide = 0x12345678};
+  CopyBytes(driver.buffer, BytesOf(settings));
+  InSendForm([&] {
+    // As a driver does whose value is the time of the moment.
+    driver.buffer[offsetof(Guest::GuestSettings, mask)] = 0x21;
+    Press(ScanCode::F10);
+    EXPECT_TRUE(Shows(u"You have not made any changes to the BIOS settings."));
+    EXPECT_FALSE(Shows(u"Mask [21]->[0]"));
+    Press(kEnter);
+  });
+  EXPECT_THAT(driver.configurations, IsEmpty());
+  EXPECT_EQ(Stored().mask, 0x21);
+}
+
 TEST_F(GuestFormsTest, ALinkOpensUnlessItsDriverRefusesIt) {
   const struct {
     Status answer;
