@@ -145,7 +145,7 @@ def test_a_change_that_its_store_refuses_is_named_and_what_was_written_is_announ
     machine.press("enter")
     machine.wait_for("box shown: ERROR: The settings could not be saved.  \\(EFI_PROTOCOL_ERROR\\)  "
                      "Not saved: Checked Driver: Kept$")
-    machine.screenshot(SCREENSHOTS / "checked_refused_alone.png")
+    machine.settled_screen(SCREENSHOTS / "checked_refused_alone.png")
     machine.press("enter")
     assert "checked settings heard a save" not in machine.diagnostics
     assert machine.variables.get(*SAVE_COUNTER) == counter
@@ -162,7 +162,7 @@ def test_a_change_that_its_store_refuses_is_named_and_what_was_written_is_announ
     machine.wait_for("box shown: ERROR: The settings could not be saved.  \\(EFI_PROTOCOL_ERROR\\)  "
                      "Not saved: Checked Driver: Kept  The other changes were saved.$")
     setup.wait_for_dialog(machine)
-    machine.screenshot(SCREENSHOTS / "checked_refused_in_part.png")
+    machine.settled_screen(SCREENSHOTS / "checked_refused_in_part.png")
     machine.press("enter")
     assert setup.stored(machine, "Setup", "numLock") == 0
     saves = int.from_bytes(machine.variables.get(*SAVE_COUNTER), "little")
