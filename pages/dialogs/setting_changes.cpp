@@ -113,12 +113,14 @@ std::optional<SettingChange> DescribeOtherChange(const forms::ControlRecord& con
   const Result<Bytes> entry = GetEntryValue(control);
   const Result<Bytes> heldValue = held ? Result<Bytes>(FieldOf(control, held->span())) : held.status();
 
-  // A store that has moved by itself is not given back what nobody has changed.
-  const bool written = !engine::WorkingVariables().HoldsStoredValue(control.variable);
   std::optional<SettingChange> change;
-  if (written && (heldValue || entry)) {
+  if (heldValue || entry) {
     const Bytes& before = heldValue ? *heldValue : *entry;
-    if (const auto line = DescribeChange(control, before, *now)) change = SettingChange{*line, control.variable};
+    // A store that has moved by itself is not given back what nobody has changed. That compares the whole variable,
+    // so it is asked only of a field that differs.
+    const auto line = DescribeChange(control, before, *now);
+    if (line && !engine::WorkingVariables().HoldsStoredValue(control.variable))
+      change = SettingChange{*line, control.variable};
   }
   if (!change && heldValue && entry) {
     if (const auto line = DescribeChange(control, *entry, *now)) change = SettingChange{*line, control.variable, true};
